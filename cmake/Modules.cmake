@@ -1,0 +1,45 @@
+# Warning flags applied to our own targets only.
+function(ca_warnings target)
+    if(MSVC)
+        target_compile_options(${target} PRIVATE /W4)
+    else()
+        target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
+            -Wnon-virtual-dtor -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
+            -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+        if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+            target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
+        endif()
+        if(CA_WERROR)
+            target_compile_options(${target} PRIVATE -Werror)
+        endif()
+    endif()
+endfunction()
+
+# ca_module(<name> [DEPS <targets>...]): a library from every .cpp in the module's folder.
+function(ca_module name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(ca_${name} STATIC ${srcs})
+    target_include_directories(ca_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(ca_${name} PUBLIC ${ARG_DEPS})
+    ca_warnings(ca_${name})
+endfunction()
+
+# ca_test(<module> [DEPS <targets>...]): one GoogleTest program from tests/<module>/*.cpp.
+function(ca_test name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(test_${name} ${srcs})
+    target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} ca_testsupport GTest::gtest_main)
+    ca_warnings(test_${name})
+    if(EMSCRIPTEN)
+        add_test(NAME ${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:test_${name}>)
+    else()
+        gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "CA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
+    endif()
+endfunction()
