@@ -25,6 +25,21 @@ function(ca_module name)
     ca_warnings(ca_${name})
 endfunction()
 
+# Emscripten's getenv sees only what the page or runner puts into ENV.
+if(EMSCRIPTEN)
+    set(CA_NODE_ENV_JS ${CMAKE_BINARY_DIR}/node-env.js)
+    file(CONFIGURE OUTPUT ${CA_NODE_ENV_JS} CONTENT [=[
+Module['preRun'] = Module['preRun'] || [];
+Module['preRun'].push(function () {
+  if (typeof process === 'object' && typeof ENV === 'object') {
+    for (var key in process.env) {
+      if (/^(CA_|GTEST_)/.test(key)) ENV[key] = process.env[key];
+    }
+  }
+});
+]=] @ONLY)
+endif()
+
 # ca_test(<module> [DEPS <targets>...]): one GoogleTest program from tests/<module>/*.cpp.
 function(ca_test name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -37,7 +52,14 @@ function(ca_test name)
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} ca_testsupport GTest::gtest_main)
     ca_warnings(test_${name})
     if(EMSCRIPTEN)
+        # Under Node: load the wasm synchronously (Node 20 cannot fetch it), see the real
+        # file system, and pass CA_* / GTEST_* variables through to getenv.
+        target_link_options(test_${name} PRIVATE -sWASM_ASYNC_COMPILATION=0 -sNODERAWFS=1
+            "SHELL:--pre-js ${CA_NODE_ENV_JS}")
+        set_property(TARGET test_${name} APPEND PROPERTY LINK_DEPENDS ${CA_NODE_ENV_JS})
         add_test(NAME ${name} COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:test_${name}>)
+        set_tests_properties(${name} PROPERTIES
+            ENVIRONMENT "CA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")
     else()
         gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
             PROPERTIES ENVIRONMENT "CA_CONTENT_DIR=${PROJECT_SOURCE_DIR}/content")

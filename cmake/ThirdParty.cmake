@@ -20,9 +20,16 @@ if(CA_BUILD_TESTS)
         # Debian ships GoogleTest's sources; build them with the same toolchain.
         set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
         set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+        # Our wasm builds are single-threaded.
+        set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
         add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-        add_library(GTest::gtest_main ALIAS gtest_main)
-        add_library(GTest::gtest ALIAS gtest)
+        # GoogleTest 1.11 and later define these names themselves.
+        if(NOT TARGET GTest::gtest_main)
+            add_library(GTest::gtest_main ALIAS gtest_main)
+        endif()
+        if(NOT TARGET GTest::gtest)
+            add_library(GTest::gtest ALIAS gtest)
+        endif()
     else()
         find_package(GTest REQUIRED)
         include(GoogleTest)

@@ -1,0 +1,6 @@
+#include "engine/Builtins.h"
+#include "engine/Fields.h"
+
+namespace engine {
+void RegisterParticleComponents(TypeRegistry& /*r*/) {}
+}  // namespace engine
