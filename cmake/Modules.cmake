@@ -9,6 +9,13 @@ function(ca_warnings target)
         if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
             target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
         endif()
+        # GCC 12 reports a false overlap inside libstdc++ for "literal" + std::string at -O1
+        # and above (a known GCC 12 bug), which would stop the release and asan builds.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
+           AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+           AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+            target_compile_options(${target} PRIVATE -Wno-restrict)
+        endif()
         if(CA_WERROR)
             target_compile_options(${target} PRIVATE -Werror)
         endif()
@@ -19,6 +26,13 @@ endfunction()
 function(ca_module name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT srcs)
+        # A module still being written: headers only so far.
+        add_library(ca_${name} INTERFACE)
+        target_include_directories(ca_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(ca_${name} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
     add_library(ca_${name} STATIC ${srcs})
     target_include_directories(ca_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(ca_${name} PUBLIC ${ARG_DEPS})

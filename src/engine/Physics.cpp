@@ -19,37 +19,38 @@ void TriggerVolume::Awake() {
     TriggerWorld& pw = m_world->Physics();
     auto layer = static_cast<uint32_t>(gameObject().Layer());
     m_id = shape == Shape::Sphere ? pw.AddSphere(radius, layer, this) : pw.AddBox(halfExtents, layer, this);
+    m_hasVolume = true;
     pw.SetEnabled(m_id, false);
     if (m_group != 0) pw.SetGroup(m_id, m_group);
     m_world->RegisterVolume(this);
 }
 
 void TriggerVolume::OnEnable() {
-    if (!m_id) return;
+    if (!m_hasVolume) return;
     SyncToPhysics();
     m_world->Physics().SetEnabled(m_id, true);
 }
 
 void TriggerVolume::OnDisable() {
-    if (m_id) m_world->Physics().SetEnabled(m_id, false);
+    if (m_hasVolume) m_world->Physics().SetEnabled(m_id, false);
 }
 
 void TriggerVolume::OnDestroy() { Release(); }
 
 void TriggerVolume::Release() {
-    if (!m_id || !m_world) return;
+    if (!m_hasVolume || !m_world) return;
     m_world->Physics().Remove(m_id);
     m_world->UnregisterVolume(this);
-    m_id = 0;
+    m_hasVolume = false;
 }
 
 void TriggerVolume::SetGroup(int32_t group) {
     m_group = group;
-    if (m_id) m_world->Physics().SetGroup(m_id, group);
+    if (m_hasVolume) m_world->Physics().SetGroup(m_id, group);
 }
 
 void TriggerVolume::SyncToPhysics() {
-    if (!m_id || !IsActiveAndEnabled()) return;
+    if (!m_hasVolume || !IsActiveAndEnabled()) return;
     TriggerWorld& pw = m_world->Physics();
     GameObject& o = gameObject();
     pw.SetLayer(m_id, static_cast<uint32_t>(o.Layer()));

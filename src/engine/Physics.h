@@ -26,7 +26,7 @@ public:
     int32_t Group() const { return m_group; }
     uint32_t VolumeId() const { return m_id; }
     // Enabled component on an active object.
-    bool ReceivesContacts() const { return m_id != 0 && IsActiveAndEnabled(); }
+    bool ReceivesContacts() const { return m_hasVolume && IsActiveAndEnabled(); }
 
     // Pushes the world pose into the physics world (called by the world each frame).
     void SyncToPhysics();
@@ -41,6 +41,7 @@ public:
 private:
     void Release();
     uint32_t m_id = 0;
+    bool m_hasVolume = false;
     int32_t m_group = 0;
     World* m_world = nullptr;
 };

@@ -43,12 +43,12 @@ public:
     FileLoad(SceneLoader& loader, std::string file) : m_loader(loader), m_file(std::move(file)) {}
 
     std::string Describe(const std::string& problem) const override {
-        std::string line = m_file;
-        if (!m_object.empty()) line += ": object \"" + m_object + "\"";
-        if (!m_component.empty()) line += ", component " + m_component;
-        std::string field = FieldPath();
-        if (!field.empty()) line += ", field " + field;
-        return line + ": " + problem;
+        std::string where;
+        auto add = [&](const std::string& part) { where += (where.empty() ? "" : ", ") + part; };
+        if (!m_object.empty()) add("object \"" + m_object + "\"");
+        if (!m_component.empty()) add("component " + m_component);
+        if (std::string field = FieldPath(); !field.empty()) add("field " + field);
+        return m_file + ": " + (where.empty() ? "" : where + ": ") + problem;
     }
 
     void FailAt(const std::string& object, const std::string& problem) {
