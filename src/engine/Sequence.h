@@ -24,9 +24,11 @@ public:
     struct promise_type;
     using handle_type = std::coroutine_handle<promise_type>;
 
+    // Ends suspended; whoever waits for this sequence carries on (no symmetric transfer, so
+    // that WebAssembly builds need no tail calls).
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(handle_type h) noexcept;
+        void await_suspend(handle_type) noexcept {}
         void await_resume() noexcept {}
     };
 
@@ -61,7 +63,8 @@ public:
     // Awaiting a nested sequence runs it now and resumes the caller once it has ended
     // (in the same frame if it ends without waiting).
     bool await_ready() noexcept { return !m_h || m_h.done(); }
-    std::coroutine_handle<> await_suspend(handle_type caller) noexcept;
+    // Runs the nested sequence's first step; false (go on at once) if it ended there.
+    bool await_suspend(handle_type caller) noexcept;
     void await_resume();
 
     handle_type Release() { return std::exchange(m_h, {}); }

@@ -527,22 +527,15 @@ void World::LogException(const Component& c, const char* hook) {
 
 // ---------------------------------------------------------------- sequences
 
-std::coroutine_handle<> Sequence::FinalAwaiter::await_suspend(handle_type h) noexcept {
-    promise_type& p = h.promise();
-    if (p.parent) {
-        p.record->current = p.parent;
-        return p.parent;
-    }
-    if (p.record) p.record->finished = true;
-    return std::noop_coroutine();
-}
-
-std::coroutine_handle<> Sequence::await_suspend(handle_type caller) noexcept {
+bool Sequence::await_suspend(handle_type caller) noexcept {
     promise_type& p = m_h.promise();
     p.parent = caller;
     p.record = caller.promise().record;
     if (p.record) p.record->current = m_h;
-    return m_h;
+    m_h.resume();
+    if (!m_h.done()) return true;
+    if (p.record) p.record->current = caller;
+    return false;
 }
 
 void Sequence::await_resume() {
@@ -569,6 +562,16 @@ void World::Resume(SequenceRecord& r) {
     r.running = true;
     r.wait = SequenceRecord::Wait::None;
     r.current.resume();
+    // A nested sequence that ended hands over to the one waiting for it.
+    while (!r.dead && r.current.done()) {
+        Sequence::handle_type parent = r.current.promise().parent;
+        if (!parent) {
+            r.finished = true;
+            break;
+        }
+        r.current = parent;
+        parent.resume();
+    }
     r.running = false;
     m_runningRecord = prev;
 }

@@ -207,7 +207,7 @@ TEST_F(Handles, ReadAsNoneAfterDestroy) {
     EXPECT_FALSE(ref);
     EXPECT_FALSE(pref);
     EXPECT_TRUE(pref == nullptr);
-    EXPECT_THROW(pref->tag, MissingReferenceError);
+    EXPECT_THROW(static_cast<void>(pref->tag), MissingReferenceError);
     // A new object reusing the slot does not revive old handles.
     GameObject& b = world.CreateObject("b");
     EXPECT_FALSE(ref);

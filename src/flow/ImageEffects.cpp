@@ -1,0 +1,108 @@
+#include "flow/ImageEffects.h"
+
+#include "engine/Ui.h"
+#include "engine/World.h"
+
+namespace ca {
+
+void ImageFadeEffect::DescribeFields(engine::Fields<ImageFadeEffect>& f) {
+    f("m_picTarget", &ImageFadeEffect::m_picTarget);
+    f("m_nFrom", &ImageFadeEffect::m_nFrom);
+    f("m_nTo", &ImageFadeEffect::m_nTo);
+    f("m_isUseCurve", &ImageFadeEffect::m_isUseCurve);
+    f("m_aniCurve", &ImageFadeEffect::m_aniCurve);
+    f("m_nDelayTime", &ImageFadeEffect::m_nDelayTime);
+    f("m_nTimeLen", &ImageFadeEffect::m_nTimeLen);
+    f("m_isPlayOnEnable", &ImageFadeEffect::m_isPlayOnEnable);
+}
+
+void ImageFadeEffect::Awake() {
+    if (!m_picTarget) m_picTarget = engine::Handle<engine::Graphic>(gameObject().GetComponent<engine::Graphic>());
+    SetAlpha(m_nFrom);
+}
+
+void ImageFadeEffect::SetAlpha(float a) { m_picTarget.Deref().SetAlpha(a); }
+
+void ImageFadeEffect::OnEnable() {
+    if (m_isPlayOnEnable) Play();
+}
+
+void ImageFadeEffect::Play(const Delegate<void()>& cbFinish) {
+    m_cbFinish = cbFinish;
+    Play();
+}
+
+void ImageFadeEffect::Play() {
+    float alpha = m_picTarget.Deref().Alpha();
+    if (alpha == m_nTo) {
+        if (m_cbFinish) m_cbFinish();
+        return;
+    }
+    SetAlpha(m_nFrom);
+    m_isPlaying = true;
+    m_nRunTime = 0.f;
+    m_nStep = 0;
+}
+
+void ImageFadeEffect::Update() {
+    if (!m_isPlaying) return;
+    if (m_nStep == 0) {
+        if (m_nRunTime >= m_nDelayTime) {
+            m_nRunTime = 0.f;
+            m_nStep = 1;
+        }
+    } else if (m_nStep == 1) {
+        float t = m_nRunTime / m_nTimeLen;
+        if (m_isUseCurve) t = t * m_aniCurve.Evaluate(t);
+        SetAlpha(m_nFrom + (m_nTo - m_nFrom) * Clamp01(t));
+        if (t >= 1.f) {
+            m_isPlaying = false;
+            if (m_cbFinish) m_cbFinish();
+        }
+    }
+    m_nRunTime += GetWorld().DeltaTime();
+}
+
+void ImageVec3Effect::DescribeFields(engine::Fields<ImageVec3Effect>& f) {
+    f("m_nFrom", &ImageVec3Effect::m_nFrom);
+    f("m_nTo", &ImageVec3Effect::m_nTo);
+    f("m_isUseCurve", &ImageVec3Effect::m_isUseCurve);
+    f("m_aniCurve", &ImageVec3Effect::m_aniCurve);
+    f("m_nDelayTime", &ImageVec3Effect::m_nDelayTime);
+    f("m_nTimeLen", &ImageVec3Effect::m_nTimeLen);
+}
+
+void ImageVec3Effect::Awake() { Apply(m_nFrom); }
+
+void ImageVec3Effect::OnEnable() {
+    Apply(m_nFrom);
+    Play();
+}
+
+void ImageVec3Effect::Play() {
+    m_isPlaying = true;
+    m_nRunTime = 0.f;
+    m_nStep = 0;
+}
+
+void ImageVec3Effect::Update() {
+    if (!m_isPlaying) return;
+    if (m_nStep == 0) {
+        if (m_nRunTime >= m_nDelayTime) {
+            m_nRunTime = 0.f;
+            m_nStep = 1;
+        }
+    } else if (m_nStep == 1) {
+        float t = m_nRunTime / m_nTimeLen;
+        if (m_isUseCurve) t = t * m_aniCurve.Evaluate(t);
+        Apply(Vec3::Lerp(m_nFrom, m_nTo, t));
+        if (t >= 1.f) m_isPlaying = false;
+    }
+    m_nRunTime += GetWorld().DeltaTime();
+}
+
+void ImagePosEffect::Apply(Vec3 v) { gameObject().SetLocalPosition(v); }
+
+void ImageScaleEffect::Apply(Vec3 v) { gameObject().SetLocalScale(v); }
+
+}  // namespace ca
