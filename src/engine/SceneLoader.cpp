@@ -93,6 +93,16 @@ public:
         if (!a.is_object()) detail::WrongType(*this, "an object", a);
         for (auto it = a.begin(); it != a.end(); ++it) {
             const std::string& kind = it.key();
+            if (kind != "textures" && kind != "materials" && kind != "sprites" && kind != "renderTargets") {
+                Push(kind);
+                Fail("unknown asset kind");
+            }
+        }
+        // Textures first: the others refer to them.
+        for (const char* kindName : {"textures", "materials", "sprites", "renderTargets"}) {
+            auto it = a.find(kindName);
+            if (it == a.end()) continue;
+            const std::string kind = kindName;
             Push(kind);
             if (!it->is_array()) detail::WrongType(*this, "an array", *it);
             for (size_t i = 0; i < it->size(); ++i) {
@@ -152,9 +162,6 @@ public:
                     r.height = Int(e, "height", 1);
                     r.depthBits = e.contains("depth") ? Int(e, "depth", 0) : 0;
                     as.AddRenderTarget(std::move(r));
-                } else {
-                    Pop();
-                    Fail("unknown asset kind");
                 }
                 Pop();
             }

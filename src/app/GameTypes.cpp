@@ -1,0 +1,22 @@
+#include "app/GameTypes.h"
+
+#include "arena/EffectManage.h"
+#include "crowd/Crowd.h"
+#include "flow/Screens.h"
+#include "formation/Formation.h"
+#include "input/VirtualJoystick.h"
+#include "hud/UI_GameingRank.h"
+#include "engine/Fields.h"
+
+namespace ca {
+
+void RegisterGameComponents(engine::TypeRegistry& r) {
+    RegisterFormationComponents(r);
+    RegisterCrowdComponents(r);
+    RegisterFlowComponents(r);
+    RegisterArenaComponents(r);
+    RegisterInputComponents(r);
+    r.Register<UI_GameingRank>();
+}
+
+}  // namespace ca
