@@ -6,6 +6,9 @@
 // crowd share a group and never report each other. Every frame moves every member and
 // steps the world; begin events are counted.
 //
+// Allocations are counted per frame: operator new is replaced, and malloc is interposed too
+// because Box2D allocates through malloc.
+//
 // Usage: bench_triggers [--frames N] [--warmup N] [--sizes 1000,5000,20000] [--no-box2d]
 
 #include <box2d/box2d.h>
@@ -24,8 +27,7 @@
 #include "engine/physics/TriggerWorld.h"
 
 // ---------------------------------------------------------------------------------------
-// Allocation counting. operator new is replaced to count C++ allocations; malloc and friends
-// are interposed as well because Box2D allocates through malloc, not new.
+// Allocation counting. glibc's own entry points do the work.
 
 namespace {
 std::atomic<uint64_t> g_news{0};
@@ -50,7 +52,9 @@ void* realloc(void* p, size_t size) noexcept {
     g_mallocs.fetch_add(1, std::memory_order_relaxed);
     return __libc_realloc(p, size);
 }
-void free(void* p) noexcept { __libc_free(p); }
+void free(void* p) noexcept {
+    __libc_free(p);
+}
 }
 
 void* operator new(size_t size) {
@@ -58,7 +62,9 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](size_t size) { return operator new(size); }
+void* operator new[](size_t size) {
+    return operator new(size);
+}
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     g_news.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
@@ -66,10 +72,18 @@ void* operator new(size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -78,8 +92,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCrowds = 8;
 constexpr float kMemberRadius = 0.6f;
 constexpr float kDt = 1.f / 60.f;
-constexpr double kRunSpeed = 6.0;      // peak crowd speed, units per second
-constexpr double kTurnSpeed = 0.15;   // formation spin, radians per second
+constexpr double kRunSpeed = 6.0;    // peak crowd speed, units per second
+constexpr double kTurnSpeed = 0.15;  // formation spin, radians per second
 constexpr double kPi = 3.14159265358979323846;
 
 struct Scenario {
@@ -140,11 +154,14 @@ struct Result {
     double p90Ns = 0;
     uint64_t news = 0, mallocs = 0;  // over the timed frames
     int framesAllocating = 0;
-    uint64_t begins = 0;  // over the timed frames
-    uint64_t warmBegins = 0;
+    uint64_t begins = 0;                                     // over the timed frames
+    uint64_t warmBegins = 0, warmNews = 0, warmMallocs = 0;  // over the warm-up
 };
 
-// Runs warmup + frames frames; engine.Move(x, z) then engine.Step() each frame.
+// Plays the first `warmup` frames of the trajectory untimed, then frames [0, frames) again
+// timed. Replaying the same frames means "warm" includes the run's peak of overlapping pairs,
+// so buffers that grow by doubling have reached their size. The timed pass's first frame
+// jumps back to the start of the trajectory; it is one frame of hundreds.
 template <class Engine>
 Result Run(const Scenario& sc, Engine& engine, int warmup, int frames) {
     std::vector<float> x(size_t(sc.members)), z(size_t(sc.members));
@@ -152,19 +169,21 @@ Result Run(const Scenario& sc, Engine& engine, int warmup, int frames) {
     times.reserve(size_t(frames));
     Result r;
     for (int f = 0; f < warmup + frames; ++f) {
-        sc.Positions(f, x, z);
+        const bool timed = f >= warmup;
+        sc.Positions(timed ? f - warmup : f, x, z);
         uint64_t news0 = g_news.load(), mallocs0 = g_mallocs.load();
         auto t0 = Clock::now();
         engine.Move(x, z);
         uint64_t begins = engine.Step();
         auto t1 = Clock::now();
         uint64_t dNew = g_news.load() - news0, dMalloc = g_mallocs.load() - mallocs0;
-        if (f < warmup) {
+        if (!timed) {
             r.warmBegins += begins;
+            r.warmNews += dNew;
+            r.warmMallocs += dMalloc;
             continue;
         }
-        times.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() /
-                        sc.members);
+        times.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / sc.members);
         r.news += dNew;
         r.mallocs += dMalloc;
         if (dNew + dMalloc > 0) ++r.framesAllocating;
@@ -240,9 +259,11 @@ private:
 };
 
 void Print(const char* name, int frames, const Result& r) {
-    std::printf("  %-12s %10.1f %10.1f %10.1f %9.2f %9.2f %6d %9llu %9llu\n", name, r.medianNs,
-                r.p90Ns, r.meanNs, double(r.news) / frames, double(r.mallocs) / frames,
+    std::printf("  %-12s %9.1f %9.1f %9.1f %8.2f %8.2f %6d %9llu   %llu/%llu/%llu\n", name,
+                r.medianNs, r.p90Ns, r.meanNs, double(r.news) / frames, double(r.mallocs) / frames,
                 r.framesAllocating, static_cast<unsigned long long>(r.begins),
+                static_cast<unsigned long long>(r.warmNews),
+                static_cast<unsigned long long>(r.warmMallocs),
                 static_cast<unsigned long long>(r.warmBegins));
 }
 
@@ -260,7 +281,7 @@ std::vector<int> ParseSizes(const char* s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 400, warmup = 60;
+    int frames = 300, warmup = -1;
     bool box2d = true;
     std::vector<int> sizes = {1000, 5000, 20000};
     for (int i = 1; i < argc; ++i) {
@@ -275,22 +296,26 @@ int main(int argc, char** argv) {
             box2d = false;
         } else {
             std::fprintf(stderr,
-                         "usage: %s [--frames N] [--warmup N] [--sizes a,b,c] [--no-box2d]\n",
+                         "usage: %s [--frames N] [--warmup N] [--sizes a,b,c] [--no-box2d]\n"
+                         "  --warmup defaults to --frames: the timed frames are played once "
+                         "before\n",
                          argv[0]);
             return 2;
         }
     }
+    if (warmup < 0) warmup = frames;
 
-    std::printf("%d crowds, member radius %.1f, %d warm-up + %d timed frames; time covers "
-                "moving every member and one Step\n",
-                kCrowds, double(kMemberRadius), warmup, frames);
-    std::printf("  %-12s %10s %10s %10s %9s %9s %6s %9s %9s\n", "engine", "median ns",
-                "p90 ns", "mean ns", "new/fr", "malloc/fr", "allocF", "begins", "warm-beg");
-    std::printf("  %-12s %10s %10s %10s\n", "", "per member", "per member", "per member");
+    std::printf(
+        "%d crowds on rings, member radius %.1f, same crowd = same group; %d warm-up + "
+        "%d timed frames at 60 Hz.\n"
+        "Time per member per frame covers moving every member and one world step.\n",
+        kCrowds, double(kMemberRadius), warmup, frames);
+    std::printf("  %-12s %9s %9s %9s %8s %8s %6s %9s   %s\n", "engine", "median", "p90", "mean",
+                "new/fr", "malloc/fr", "allocF", "begins", "warm-up new/malloc/begins");
     for (int n : sizes) {
         if (n <= 0) continue;
         Scenario sc(n);
-        std::printf("%d members (spoke half-length %.0f)\n", n, sc.reach);
+        std::printf("%d members (spokes %.0f units each way)\n", n, sc.reach);
         Result ours, theirs;
         {
             OurEngine e(sc);
@@ -301,11 +326,13 @@ int main(int argc, char** argv) {
             Box2DEngine e(sc);
             theirs = Run(sc, e, warmup, frames);
             Print("Box2D 2.4", frames, theirs);
-            std::printf("  Box2D/ours (median): %.1fx   per frame: ours %.3f ms, Box2D %.3f ms\n",
+            std::printf("  Box2D/ours (median) %.1fx; per frame ours %.3f ms, Box2D %.3f ms%s\n",
                         theirs.medianNs / ours.medianNs, ours.medianNs * n * 1e-6,
-                        theirs.medianNs * n * 1e-6);
+                        theirs.medianNs * n * 1e-6,
+                        ours.begins == theirs.begins ? "; same begin count" : "");
         }
         std::fflush(stdout);
     }
+    std::printf("ns = nanoseconds per member per frame; allocF = timed frames that allocated.\n");
     return 0;
 }

@@ -255,10 +255,16 @@ World::World()
 }
 
 World::~World() {
-    // Tear down without running game hooks.
+    CurrentWorldRef() = this;
     for (auto& r : m_sequences) {
-        if (r && r->root) r->root.destroy();
+        if (r && r->root && !r->running) r->root.destroy();
+        if (r) r->root = {};
     }
+    m_sequences.clear();
+    // Objects get their disable and destroy hooks, so that nothing outside the world (the
+    // event bus, singletons) keeps pointing into it.
+    while (!m_roots.empty()) DestroyNow(*m_roots.back());
+    while (!m_objects.empty()) DestroyNow(*m_objects.back());
     m_sequences.clear();
     for (auto& o : m_objects) {
         if (o) ObjectTable::Release(o->m_slot);

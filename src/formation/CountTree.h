@@ -1,22 +1,17 @@
 #pragma once
-// A Fenwick tree of non-negative counts: prefix sums, point updates and "which element holds
-// the k-th unit" in O(log n), and appending an element in O(log n). The slot table keeps one
-// per ring (free flags) and one over rings (taken slots per ring).
+// Fenwick trees: prefix sums, point updates and "which element holds the k-th unit" in
+// O(log n). The slot table keeps a FlagTree per ring (taken flags) and a CountTree over rings
+// (taken slots per ring).
 
 #include <bit>
 #include <vector>
 
 namespace ca::detail {
 
+// Non-negative counts; elements can be appended.
 class CountTree {
 public:
     int Size() const { return static_cast<int>(m_tree.size()) - 1; }
-
-    // n elements, each equal to value.
-    void Reset(int n, int value) {
-        m_tree.assign(static_cast<size_t>(n) + 1, 0);
-        for (int i = 1; i <= n; ++i) m_tree[static_cast<size_t>(i)] = value * LowBit(i);
-    }
 
     void PushBack(int value) {
         const int i = Size() + 1;
@@ -52,24 +47,6 @@ public:
         return {pos, k};
     }
 
-    // For trees of 0/1 elements: the index of the k-th element that is 0. Requires
-    // 0 <= k < number of zeros.
-    int FindKthZero(int k) const {
-        int pos = 0;
-        for (int step = TopStep(); step > 0; step >>= 1) {
-            const int next = pos + step;
-            // Descending from the top, node next covers exactly step elements.
-            if (next <= Size()) {
-                const int zeros = step - m_tree[static_cast<size_t>(next)];
-                if (zeros <= k) {
-                    pos = next;
-                    k -= zeros;
-                }
-            }
-        }
-        return pos;
-    }
-
 private:
     static int LowBit(int i) { return i & -i; }
     int TopStep() const {
@@ -77,6 +54,64 @@ private:
     }
 
     std::vector<int> m_tree{0};  // 1-based; m_tree[0] unused
+};
+
+// A fixed number of 0/1 flags. The tree is padded to a power of two with set flags, so a
+// descent needs no bounds test and never lands in the padding (k-th clear: padding holds no
+// clear flag; k-th set: the padding comes after every real set flag). The descents are
+// branch-free: which way they go depends on the data, so branches would mispredict.
+class FlagTree {
+public:
+    int Size() const { return m_size; }
+
+    // n flags, all clear.
+    void Reset(int n) {
+        m_size = n;
+        m_cap = n > 0 ? static_cast<int>(std::bit_ceil(static_cast<unsigned>(n))) : 0;
+        m_tree.assign(static_cast<size_t>(m_cap) + 1, 0);
+        for (int i = 1; i <= m_cap; ++i) {
+            if (i > n) m_tree[static_cast<size_t>(i)] += 1;  // padding
+            const int parent = i + LowBit(i);
+            if (parent <= m_cap) m_tree[static_cast<size_t>(parent)] += m_tree[static_cast<size_t>(i)];
+        }
+    }
+
+    // delta +1 sets a clear flag, -1 clears a set one.
+    void Add(int index, int delta) {
+        for (int i = index + 1; i <= m_cap; i += LowBit(i)) m_tree[static_cast<size_t>(i)] += delta;
+    }
+
+    // Index of the k-th set flag; requires 0 <= k < number of set flags.
+    int FindKthSet(int k) const {
+        int pos = 0;
+        for (int step = m_cap / 2; step > 0; step >>= 1) {
+            const int units = m_tree[static_cast<size_t>(pos + step)];
+            const int right = -static_cast<int>(units <= k);  // all ones or zero
+            pos += step & right;
+            k -= units & right;
+        }
+        return pos;
+    }
+
+    // Index of the k-th clear flag; requires 0 <= k < number of clear flags.
+    int FindKthClear(int k) const {
+        int pos = 0;
+        // Node pos + step covers exactly step flags.
+        for (int step = m_cap / 2; step > 0; step >>= 1) {
+            const int clear = step - m_tree[static_cast<size_t>(pos + step)];
+            const int right = -static_cast<int>(clear <= k);
+            pos += step & right;
+            k -= clear & right;
+        }
+        return pos;
+    }
+
+private:
+    static int LowBit(int i) { return i & -i; }
+
+    int m_size = 0;
+    int m_cap = 0;
+    std::vector<int> m_tree{0};
 };
 
 }  // namespace ca::detail

@@ -42,7 +42,7 @@ void PointCtrl::CatchUp(const PointHelperBase& phb) {
         const int size = static_cast<int>(phb.m_listPoints[static_cast<size_t>(r)].size());
         m_using.emplace_back(static_cast<size_t>(size), false);
         Ring ring;
-        ring.taken.Reset(size, 0);
+        ring.taken.Reset(size);
         m_rings.push_back(std::move(ring));
         m_ringUsed.PushBack(0);
         if (static_cast<size_t>(r) / 64 >= m_holeRings.size()) {
@@ -85,7 +85,7 @@ Vec2Int PointCtrl::GetEmptyPos() {
     if (r < 0) return V2INULL;
     const Ring& ring = m_rings[static_cast<size_t>(r)];
     const int k = engine::Random::Shared().Range(0, RingSize(r) - ring.used);
-    return {r, ring.taken.FindKthZero(k)};
+    return {r, ring.taken.FindKthClear(k)};
 }
 
 bool PointCtrl::MathEmptyMove(Vec3& v3From, Vec3& v3To, Vec2Int& posFrom, Vec2Int& posTo) {
@@ -99,7 +99,7 @@ bool PointCtrl::MathEmptyMove(Vec3& v3From, Vec3& v3To, Vec2Int& posFrom, Vec2In
     if (candidates == 0) return false;
     const int k = engine::Random::Shared().Range(0, candidates);
     const detail::CountTree::Found ring = m_ringUsed.FindKth(before + k);
-    const Vec2Int chosen{ring.index, m_rings[static_cast<size_t>(ring.index)].taken.FindKth(ring.rest).index};
+    const Vec2Int chosen{ring.index, m_rings[static_cast<size_t>(ring.index)].taken.FindKthSet(ring.rest)};
 
     const PointHelperBase& phb = *m_phb;
     v3From = PointOf(phb, chosen);
@@ -141,7 +141,7 @@ void PointCtrl::ClearAll() {
         Ring& ring = m_rings[static_cast<size_t>(r)];
         if (ring.used == 0) continue;
         m_using[static_cast<size_t>(r)].assign(m_using[static_cast<size_t>(r)].size(), false);
-        ring.taken.Reset(RingSize(r), 0);
+        ring.taken.Reset(RingSize(r));
         m_ringUsed.Add(r, -ring.used);
         ring.used = 0;
         UpdateRingBits(r);

@@ -67,7 +67,7 @@ public:
 private:
     struct Ring {
         int used = 0;
-        detail::CountTree taken;  // 0/1 per point
+        detail::FlagTree taken;
     };
 
     void CatchUp(const PointHelperBase& phb);

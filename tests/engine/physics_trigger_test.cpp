@@ -138,8 +138,7 @@ TEST(TriggerWorldFilter, Groups) {
         int32_t ga, gb;
         bool contact;
     };
-    const Case cases[] = {{0, 0, true}, {3, 3, false}, {3, 4, true}, {0, 3, true},
-                          {-2, -2, false}};
+    const Case cases[] = {{0, 0, true}, {3, 3, false}, {3, 4, true}, {0, 3, true}, {-2, -2, false}};
     for (const Case& c : cases) {
         TriggerWorld w;
         Id a = w.AddSphere(1, 0, nullptr), b = w.AddSphere(1, 0, nullptr);
@@ -147,6 +146,31 @@ TEST(TriggerWorldFilter, Groups) {
         w.SetGroup(b, c.gb);
         w.SetPosition(b, {0.5f, 0, 0});
         EXPECT_EQ(Begins(w).size(), c.contact ? 1u : 0u) << c.ga << " vs " << c.gb;
+    }
+}
+
+TEST(TriggerWorldFilter, EveryoneInOneSpot) {
+    // 120 volumes at one point (as when spawned before being placed): every pair overlaps,
+    // and only pairs of different groups report.
+    struct Case {
+        int groups;  // volume i gets group i % groups + 1; 0 means no groups
+        size_t begins;
+    };
+    const Case cases[] = {{0, 120 * 119 / 2}, {1, 0}, {3, 120 * 119 / 2 - 3 * (40 * 39 / 2)}};
+    for (const Case& c : cases) {
+        TriggerWorld w;
+        for (int i = 0; i < 120; ++i) {
+            Id id = w.AddSphere(0.5f, 0, nullptr);
+            if (c.groups > 0) w.SetGroup(id, i % c.groups + 1);
+        }
+        std::vector<TriggerWorld::ContactPair> out;
+        w.Step(out);
+        EXPECT_EQ(out.size(), c.begins) << c.groups << " groups";
+        EXPECT_TRUE(std::is_sorted(out.begin(), out.end(), [](const auto& x, const auto& y) {
+            return std::make_pair(x.a, x.b) < std::make_pair(y.a, y.b);
+        }));
+        w.Step(out);
+        EXPECT_EQ(out.size(), 0u);
     }
 }
 
@@ -160,8 +184,8 @@ TEST(TriggerWorldFilter, LayerMatrix) {
         uint32_t la, lb;
         bool contact;
     };
-    const Case cases[] = {{2, 5, false}, {5, 2, false}, {2, 2, true}, {5, 5, true},
-                          {2, 31, true}, {0, 5, true}};
+    const Case cases[] = {{2, 5, false}, {5, 2, false}, {2, 2, true},
+                          {5, 5, true},  {2, 31, true}, {0, 5, true}};
     Pairs expected;
     for (size_t i = 0; i < std::size(cases); ++i) {
         Id a = w.AddSphere(0.5f, cases[i].la, nullptr);
@@ -241,7 +265,9 @@ TEST(TriggerWorldErrors, BadIdsThrowNamingTheId) {
         [](TriggerWorld& t, Id id) { t.SetPosition(id, {}); },
         [](TriggerWorld& t, Id id) { t.SetGroup(id, 1); },
         [](TriggerWorld& t, Id id) { t.SetRadius(id, 1); },
-        [](TriggerWorld& t, Id id) { t.SetHalfExtents(id, {1, 1, 1}); },
+        [](TriggerWorld& t, Id id) {
+            t.SetHalfExtents(id, {1, 1, 1});
+        },
         [](TriggerWorld& t, Id id) { t.SetLayer(id, 1); },
         [](TriggerWorld& t, Id id) { (void)t.GetUser(id); },
     };
@@ -326,8 +352,7 @@ bool ModelOverlap(const ModelVolume& p, const ModelVolume& q) {
     const ModelVolume& s = p.box ? q : p;
     const ModelVolume& b = p.box ? p : q;
     Vec3 local = b.rot.Inverse() * (s.center - b.center);
-    Vec3 nearest{std::clamp(local.x, -b.half.x, b.half.x),
-                 std::clamp(local.y, -b.half.y, b.half.y),
+    Vec3 nearest{std::clamp(local.x, -b.half.x, b.half.x), std::clamp(local.y, -b.half.y, b.half.y),
                  std::clamp(local.z, -b.half.z, b.half.z)};
     return (local - nearest).SqrLength() <= s.half.x * s.half.x;
 }
@@ -339,7 +364,9 @@ struct RandomCase {
     int steps;
 };
 
-void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RandomCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerWorldRandom : public ::testing::TestWithParam<RandomCase> {};
 

@@ -44,9 +44,8 @@ void CheckHalfExtents(ca::Vec3 h) {
     for (float c : {h.x, h.y, h.z}) {
         if (!(c >= 0.f) || !std::isfinite(c))
             throw std::invalid_argument(
-                "TriggerWorld: half extents must be finite and >= 0, got (" +
-                std::to_string(h.x) + ", " + std::to_string(h.y) + ", " + std::to_string(h.z) +
-                ")");
+                "TriggerWorld: half extents must be finite and >= 0, got (" + std::to_string(h.x) +
+                ", " + std::to_string(h.y) + ", " + std::to_string(h.z) + ")");
     }
 }
 
@@ -56,7 +55,9 @@ void CheckHalfExtents(ca::Vec3 h) {
 }
 
 // x - x is 0 for every finite x and NaN otherwise.
-inline bool AllFinite(float a, float b, float c) { return (a - a) + (b - b) + (c - c) == 0.f; }
+inline bool AllFinite(float a, float b, float c) {
+    return (a - a) + (b - b) + (c - c) == 0.f;
+}
 
 inline uint64_t PairKey(uint32_t a, uint32_t b) {
     return (uint64_t(std::min(a, b)) << 32) | std::max(a, b);
@@ -66,7 +67,9 @@ inline float MaxExtent(float ex, float ey, float ez) {
     return 2.f * std::max(ex, std::max(ey, ez));
 }
 
-int BitWidth(uint64_t v) { return int(std::bit_width(v)); }
+int BitWidth(uint64_t v) {
+    return int(std::bit_width(v));
+}
 
 // LSD radix sort of keys[0, n) on the low `bits` bits of digitOf(key), carrying payload
 // along when given; one counting pass when the keys are few bits for n. Sorted data ends up
@@ -94,7 +97,8 @@ void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& keysTmp,
     for (size_t i = 0; i < n; ++i) {
         uint64_t d = digitOf(keys[i]);
         ++hist[d & mask];
-        for (int p = 1; p < passes; ++p) ++hist[size_t(p) * buckets + ((d >> (p * digitBits)) & mask)];
+        for (int p = 1; p < passes; ++p)
+            ++hist[size_t(p) * buckets + ((d >> (p * digitBits)) & mask)];
     }
     for (int p = 0; p < passes; ++p) {
         uint32_t* h = hist + size_t(p) * buckets;
@@ -130,7 +134,9 @@ void RadixSort(std::vector<uint64_t>& keys, std::vector<uint64_t>& keysTmp,
 
 }  // namespace
 
-TriggerWorld::TriggerWorld() { std::fill(std::begin(m_layerMask), std::end(m_layerMask), ~0u); }
+TriggerWorld::TriggerWorld() {
+    std::fill(std::begin(m_layerMask), std::end(m_layerMask), ~0u);
+}
 
 TriggerWorld::Proxy& TriggerWorld::Live(VolumeId id) {
     if (id >= m_proxies.size() || !m_proxies[id].alive) ThrowUnknown(id);
@@ -253,7 +259,9 @@ void TriggerWorld::SetPosition(VolumeId id, ca::Vec3 center) {
     p.cz = center.z;
 }
 
-void TriggerWorld::SetGroup(VolumeId id, int32_t group) { Live(id).group = group; }
+void TriggerWorld::SetGroup(VolumeId id, int32_t group) {
+    Live(id).group = group;
+}
 
 void TriggerWorld::SetRadius(VolumeId id, float radius) {
     if (Live(id).box)
@@ -329,8 +337,7 @@ void TriggerWorld::UpdateBounds(VolumeId id) {
 // sphere or sphere-box test (box against box stops at the bounding boxes).
 bool TriggerWorld::Exact(const Proxy& a, const Proxy& b) const {
     float dx = a.cx - b.cx, dy = a.cy - b.cy, dz = a.cz - b.cz;
-    if (std::fabs(dx) > a.ex + b.ex || std::fabs(dy) > a.ey + b.ey ||
-        std::fabs(dz) > a.ez + b.ez)
+    if (std::fabs(dx) > a.ex + b.ex || std::fabs(dy) > a.ey + b.ey || std::fabs(dz) > a.ez + b.ez)
         return false;
     if (!a.box && !b.box) {
         float r = a.ex + b.ex;
@@ -442,10 +449,12 @@ void TriggerWorld::CollideGrid(size_t n) {
         }
         if (candidates == 0) continue;
 
-        const size_t room = found + (end - begin) * candidates;
-        if (room > m_pairs.size()) m_pairs.resize(std::max(room, m_pairs.size() * 2));
-        uint64_t* out = m_pairs.data();
         for (size_t a = begin; a < end; ++a) {
+            // Room for every candidate to hit (checked per member: a crowded cell's
+            // members times its candidates could be huge).
+            if (found + candidates > m_pairs.size())
+                m_pairs.resize(std::max(found + candidates, m_pairs.size() * 2));
+            uint64_t* out = m_pairs.data();
             const Body self = body[a];
             const bool groupless = self.group == 0;
             const uint64_t aid = uint64_t(self.id) << 32;
@@ -502,15 +511,13 @@ void TriggerWorld::CollideLarge(size_t gridCount) {
             y0 = std::max<int64_t>(
                 CellIndex(double(big.cy) - double(big.ey), m_originY, m_cellsY) - 1, 0);
             y1 = std::min<int64_t>(
-                CellIndex(double(big.cy) + double(big.ey), m_originY, m_cellsY) + 1,
-                m_cellsY - 1);
+                CellIndex(double(big.cy) + double(big.ey), m_originY, m_cellsY) + 1, m_cellsY - 1);
         }
         if (m_strideZ != 0) {
             z0 = std::max<int64_t>(
                 CellIndex(double(big.cz) - double(big.ez), m_originZ, m_cellsZ) - 1, 0);
             z1 = std::min<int64_t>(
-                CellIndex(double(big.cz) + double(big.ez), m_originZ, m_cellsZ) + 1,
-                m_cellsZ - 1);
+                CellIndex(double(big.cz) + double(big.ez), m_originZ, m_cellsZ) + 1, m_cellsZ - 1);
         }
         for (int64_t z = z0; z <= z1; ++z) {
             for (int64_t y = y0; y <= y1; ++y) {
@@ -598,8 +605,7 @@ void TriggerWorld::Step(std::vector<ContactPair>& beginsOut) {
         m_cellsZ = int64_t(spanZ * m_invCell) + 3;
         // Three cells (one plus the borders) means every volume is in the middle one.
         m_strideY = m_cellsY > 3 ? uint64_t(m_cellsX) : 0;
-        m_strideZ = m_cellsZ > 3 ? uint64_t(m_cellsX) * uint64_t(m_cellsY > 3 ? m_cellsY : 1)
-                                 : 0;
+        m_strideZ = m_cellsZ > 3 ? uint64_t(m_cellsX) * uint64_t(m_cellsY > 3 ? m_cellsY : 1) : 0;
 
         m_keys.resize(g);
         m_keysTmp.resize(g);
@@ -616,13 +622,14 @@ void TriggerWorld::Step(std::vector<ContactPair>& beginsOut) {
             m_order[i] = m_active[i];
             maxKey = std::max(maxKey, key);
         }
-        RadixSort(m_keys, m_keysTmp, &m_order, &m_orderTmp, g, BitWidth(maxKey),
-                  [](uint64_t k) { return k; }, m_histogram);
+        RadixSort(
+            m_keys, m_keysTmp, &m_order, &m_orderTmp, g, BitWidth(maxKey),
+            [](uint64_t k) { return k; }, m_histogram);
         m_sorted.resize(g);
         for (size_t i = 0; i < g; ++i) {
             const Proxy& p = m_proxies[m_order[i]];
-            m_sorted[i] = {p.cx,    p.cy,        p.cz, p.radius, p.group, 1u << p.layer,
-                           m_layerMask[p.layer], p.id};
+            m_sorted[i] = {p.cx, p.cy, p.cz, p.radius, p.group, 1u << p.layer, m_layerMask[p.layer],
+                           p.id};
         }
 
         CollideGrid(g);
@@ -635,9 +642,9 @@ void TriggerWorld::Step(std::vector<ContactPair>& beginsOut) {
     const size_t pairCount = m_pairCount;
     const int idBits = BitWidth(m_volumes.size());
     if (m_pairsTmp.size() < pairCount) m_pairsTmp.resize(m_pairs.size());
-    RadixSort(m_pairs, m_pairsTmp, nullptr, nullptr, pairCount, 2 * idBits,
-              [idBits](uint64_t k) { return ((k >> 32) << idBits) | (k & 0xffffffffu); },
-              m_histogram);
+    RadixSort(
+        m_pairs, m_pairsTmp, nullptr, nullptr, pairCount, 2 * idBits,
+        [idBits](uint64_t k) { return ((k >> 32) << idBits) | (k & 0xffffffffu); }, m_histogram);
 
     // Begins are the pairs not overlapping last Step, or whose volume was disabled since.
     const bool anyFresh = !m_freshIds.empty();

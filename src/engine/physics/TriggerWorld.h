@@ -12,8 +12,11 @@
 // Broadphase: a uniform grid rebuilt every Step. Volumes are keyed by the cell of their
 // centre and radix-sorted by key; every cell then scans its forward half-neighbourhood
 // with cursors that only move forward, so no hashing and no per-pair allocation happen.
-// The cell size follows the volumes' sizes; the odd large volume (much bigger than the
-// rest) is kept out of the grid and queries the cells it covers instead.
+// A cell whose members all share a group skips neighbour cells of that same group whole,
+// so the inside of a crowd costs per cell, not per pair. The cell size follows the volumes'
+// sizes; the odd large volume (over twice the mean size) stays out of the grid and queries
+// the cells it covers instead. Work buffers are kept between Steps: once they have seen
+// the busiest Step, Step allocates nothing.
 //
 // Filters (enabled, layer matrix, group) are read at Step time. Disabling or removing a
 // volume forgets its pairs at once, so re-enabling it reports any overlap again.
@@ -91,7 +94,7 @@ private:
     // The rest of a volume, read only when a box takes part.
     struct Volume {
         ca::Quat rotation;
-        ca::Vec3 halfExtents;  // a sphere keeps its radius in x
+        ca::Vec3 halfExtents;                        // a sphere keeps its radius in x
         float rot[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // world = R * local, row-major
         void* user = nullptr;
         bool enabled = false;
