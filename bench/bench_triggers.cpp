@@ -27,13 +27,28 @@
 #include "engine/physics/TriggerWorld.h"
 
 // ---------------------------------------------------------------------------------------
-// Allocation counting. glibc's own entry points do the work.
+// Allocation counting: malloc and friends forward to glibc's own entry points and count;
+// operator new is replaced and counts too (it allocates through malloc, so the malloc count
+// covers everything).
 
 namespace {
 std::atomic<uint64_t> g_news{0};
 std::atomic<uint64_t> g_mallocs{0};
 }  // namespace
 
+// AddressSanitizer brings its own malloc; under it only operator new is counted.
+#if defined(__SANITIZE_ADDRESS__)
+#define CA_COUNT_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CA_COUNT_MALLOC 0
+#endif
+#endif
+#ifndef CA_COUNT_MALLOC
+#define CA_COUNT_MALLOC 1
+#endif
+
+#if CA_COUNT_MALLOC
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -56,6 +71,7 @@ void free(void* p) noexcept {
     __libc_free(p);
 }
 }
+#endif
 
 void* operator new(size_t size) {
     g_news.fetch_add(1, std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include "arena/EffectManage.h"
 
+#include "arena/Gates.h"
 #include "engine/Particles.h"
 #include "engine/World.h"
 
@@ -42,7 +43,12 @@ EffectItem* EffectBase::GetOne() {
         m_queueEffects.pop_front();
     }
     if (!item) {
-        engine::GameObject& copy = tmpl->GetWorld().Instantiate(tmpl->gameObject());
+        const engine::GameObject& original = tmpl->gameObject();
+        engine::GameObject& copy = tmpl->GetWorld().Instantiate(original);
+        // A clone keeps the original's local pose; a template inside another object needs
+        // its world pose instead.
+        copy.SetPosition(original.Position());
+        copy.SetRotation(original.Rotation());
         item = copy.GetComponent<EffectItem>();
         if (!item) return nullptr;
     }
@@ -108,6 +114,9 @@ void EffectManage::Update() { m_effectDestory.OnUpdate(); }
 void RegisterArenaComponents(engine::TypeRegistry& r) {
     r.Register<EffectItem>();
     r.Register<EffectManage>();
+    r.Register<DoorItem>();
+    r.Register<ChangeItem>();
+    r.Register<PlusGroup>();
 }
 
 }  // namespace ca

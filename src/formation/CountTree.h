@@ -86,9 +86,9 @@ public:
         int pos = 0;
         for (int step = m_cap / 2; step > 0; step >>= 1) {
             const int units = m_tree[static_cast<size_t>(pos + step)];
-            const int right = -static_cast<int>(units <= k);  // all ones or zero
-            pos += step & right;
-            k -= units & right;
+            const bool right = units <= k;
+            pos += right ? step : 0;
+            k -= right ? units : 0;
         }
         return pos;
     }
@@ -99,9 +99,9 @@ public:
         // Node pos + step covers exactly step flags.
         for (int step = m_cap / 2; step > 0; step >>= 1) {
             const int clear = step - m_tree[static_cast<size_t>(pos + step)];
-            const int right = -static_cast<int>(clear <= k);
-            pos += step & right;
-            k -= clear & right;
+            const bool right = clear <= k;
+            pos += right ? step : 0;
+            k -= right ? clear : 0;
         }
         return pos;
     }

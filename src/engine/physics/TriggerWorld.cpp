@@ -597,9 +597,9 @@ void TriggerWorld::Step(std::vector<ContactPair>& beginsOut) {
         const double spanZ = double(maxZ) - double(minZ);
         while (std::max(spanX, std::max(spanY, spanZ)) / cell > kMaxCellsPerAxis) cell *= 2.0;
         m_invCell = 1.0 / cell;
-        m_originX = minX;
-        m_originY = minY;
-        m_originZ = minZ;
+        m_originX = double(minX);
+        m_originY = double(minY);
+        m_originZ = double(minZ);
         m_cellsX = int64_t(spanX * m_invCell) + 3;
         m_cellsY = int64_t(spanY * m_invCell) + 3;
         m_cellsZ = int64_t(spanZ * m_invCell) + 3;
