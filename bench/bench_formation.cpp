@@ -6,7 +6,7 @@
 //   RemoveBurst/<table>/n : a tenth of a crowd of n lost at random (EnablePos false +
 //                           RemoveCount), then as many compaction steps (MathEmptyMove).
 //
-// ns_per_op is the time of one table call. Run the Release build:
+// per_op is the time of one table call. Run the Release build:
 //   bench_formation --benchmark_counters_tabular=true
 
 #include <benchmark/benchmark.h>
@@ -74,8 +74,8 @@ void Fill(Side& side, int n, std::vector<Vec2Int>& keys) {
 
 void PerOp(benchmark::State& state, int opsPerIteration) {
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * opsPerIteration);
-    state.counters["ns_per_op"] = benchmark::Counter(
-        static_cast<double>(opsPerIteration) * 1e-9,
+    state.counters["per_op"] = benchmark::Counter(
+        static_cast<double>(opsPerIteration),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -131,10 +131,32 @@ void RemoveBurst(benchmark::State& state) {
     PerOp(state, 2 * lost);
 }
 
-BENCHMARK_TEMPLATE(PlusTimes, Fast)->Name("PlusTimes/fast")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(PlusTimes, Plain)->Name("PlusTimes/plain")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(RemoveBurst, Fast)->Name("RemoveBurst/fast")->Arg(100)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE(RemoveBurst, Plain)->Name("RemoveBurst/plain")->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(PlusTimes, Fast)
+    ->Name("PlusTimes/fast")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(PlusTimes, Plain)
+    ->Name("PlusTimes/plain")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(RemoveBurst, Fast)
+    ->Name("RemoveBurst/fast")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(RemoveBurst, Plain)
+    ->Name("RemoveBurst/plain")
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

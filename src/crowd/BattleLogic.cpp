@@ -85,6 +85,7 @@ bool BattleLogic::BattlePack::OnUpdate(float deltaTime) {
 void BattleLogic::StartBattle(RoleItem* ri1, RoleItem* ri2) {
     BattlePack pack(ri1, ri2, m_nAttackTime, m_nDeadTime);
     m_listPacks.push_back(std::move(pack));
+    ++m_nBattleCount;
 }
 
 void BattleLogic::ClearAll() {

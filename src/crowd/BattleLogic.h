@@ -35,6 +35,7 @@ public:
     float m_nDeadTime = 0.f;
     std::vector<BattlePack> m_listPacks;
     std::vector<size_t> listRemove;  // indexes into m_listPacks of fights ended this frame
+    long long m_nBattleCount = 0;    // fights started since the scene loaded (for traces)
 
     static void DescribeFields(engine::Fields<BattleLogic>& f);
     void ValidateFields(engine::LoadContext& ctx);

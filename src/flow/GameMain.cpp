@@ -71,7 +71,7 @@ void GameMain::OnDestroy() {
 void GameMain::Start() {
     m_v4Wall = {m_transLeft->Position().x, m_transTop->Position().z, m_transRight->Position().x,
                 m_transBtm->Position().z};
-    TurnLevel(0);
+    TurnLevel(m_nStartLevel);
 }
 
 void GameMain::TurnLevel(int nLevelIndex) {
@@ -93,6 +93,8 @@ void GameMain::ShowResult(bool isSuc, bool isImm) {
     // call decides the round, later ones in the same round are ignored.
     if (m_resultShown) return;
     m_resultShown = true;
+    m_lastIsSuc = isSuc;
+    m_lastIsImm = isImm;
     Messenger<bool>::Broadcast(MessengerEventDef::UI_RUN_TIMECOUNT, false, MessengerMode::DONT_REQUIRE_LISTENER);
     Analytics::Current().LevelFinished(isSuc, 0, std::to_string(m_nCurLevel), nullptr);
     StartSequence(ItorShowResult(isSuc, isImm));

@@ -49,6 +49,12 @@ public:
 
     // True between a round's first ShowResult and the next level turn.
     bool ResultShown() const { return m_resultShown; }
+    // The arguments of the round's ShowResult (valid while ResultShown()).
+    bool LastResultWon() const { return m_lastIsSuc; }
+    bool LastResultImmediate() const { return m_lastIsImm; }
+
+    // The level the first turn goes to (tools that play one level; the game starts at 0).
+    int m_nStartLevel = 0;
 
     void Awake() override;
     void Start() override;
@@ -60,6 +66,8 @@ private:
 
     static inline GameMain* m_this = nullptr;
     bool m_resultShown = false;
+    bool m_lastIsSuc = false;
+    bool m_lastIsImm = false;
     int m_turnId = 0;  // identifies the level turn a fade callback belongs to
 };
 

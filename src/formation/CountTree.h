@@ -20,7 +20,8 @@ public:
     }
 
     void Add(int index, int delta) {
-        for (int i = index + 1; i <= Size(); i += LowBit(i)) m_tree[static_cast<size_t>(i)] += delta;
+        for (int i = index + 1; i <= Size(); i += LowBit(i))
+            m_tree[static_cast<size_t>(i)] += delta;
     }
 
     // Sum of the first count elements.
@@ -56,24 +57,15 @@ private:
     std::vector<int> m_tree{0};  // 1-based; m_tree[0] unused
 };
 
-// A fixed number of 0/1 flags. The tree is padded to a power of two with set flags, so a
-// descent needs no bounds test and never lands in the padding (k-th clear: padding holds no
-// clear flag; k-th set: the padding comes after every real set flag). The descents are
-// branch-free: which way they go depends on the data, so branches would mispredict.
+// A fixed number of 0/1 flags, padded with clear flags to a power of two so that a descent
+// needs no bounds test. The padding lies after every real flag, so the k-th set or clear flag
+// for a k within the real ones is never found in it.
 class FlagTree {
 public:
-    int Size() const { return m_size; }
-
     // n flags, all clear.
     void Reset(int n) {
-        m_size = n;
         m_cap = n > 0 ? static_cast<int>(std::bit_ceil(static_cast<unsigned>(n))) : 0;
         m_tree.assign(static_cast<size_t>(m_cap) + 1, 0);
-        for (int i = 1; i <= m_cap; ++i) {
-            if (i > n) m_tree[static_cast<size_t>(i)] += 1;  // padding
-            const int parent = i + LowBit(i);
-            if (parent <= m_cap) m_tree[static_cast<size_t>(parent)] += m_tree[static_cast<size_t>(i)];
-        }
     }
 
     // delta +1 sets a clear flag, -1 clears a set one.
@@ -86,9 +78,10 @@ public:
         int pos = 0;
         for (int step = m_cap / 2; step > 0; step >>= 1) {
             const int units = m_tree[static_cast<size_t>(pos + step)];
-            const bool right = units <= k;
-            pos += right ? step : 0;
-            k -= right ? units : 0;
+            if (units <= k) {
+                pos += step;
+                k -= units;
+            }
         }
         return pos;
     }
@@ -99,9 +92,10 @@ public:
         // Node pos + step covers exactly step flags.
         for (int step = m_cap / 2; step > 0; step >>= 1) {
             const int clear = step - m_tree[static_cast<size_t>(pos + step)];
-            const bool right = clear <= k;
-            pos += right ? step : 0;
-            k -= right ? clear : 0;
+            if (clear <= k) {
+                pos += step;
+                k -= clear;
+            }
         }
         return pos;
     }
@@ -109,7 +103,6 @@ public:
 private:
     static int LowBit(int i) { return i & -i; }
 
-    int m_size = 0;
     int m_cap = 0;
     std::vector<int> m_tree{0};
 };

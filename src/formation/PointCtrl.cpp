@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <string>
+#include <utility>
 
 #include "engine/Errors.h"
 #include "engine/Random.h"
@@ -99,7 +100,8 @@ bool PointCtrl::MathEmptyMove(Vec3& v3From, Vec3& v3To, Vec2Int& posFrom, Vec2In
     if (candidates == 0) return false;
     const int k = engine::Random::Shared().Range(0, candidates);
     const detail::CountTree::Found ring = m_ringUsed.FindKth(before + k);
-    const Vec2Int chosen{ring.index, m_rings[static_cast<size_t>(ring.index)].taken.FindKthSet(ring.rest)};
+    const Vec2Int chosen{ring.index,
+                         m_rings[static_cast<size_t>(ring.index)].taken.FindKthSet(ring.rest)};
 
     const PointHelperBase& phb = *m_phb;
     v3From = PointOf(phb, chosen);

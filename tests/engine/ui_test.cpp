@@ -19,6 +19,15 @@
 #include "engine/World.h"
 
 namespace {
+// A component the set-up just added; a test fails rather than dereferencing null.
+template <class T>
+T& Need(T* p) {
+    if (!p) throw std::logic_error("missing component in the test set-up");
+    return *p;
+}
+}  // namespace
+
+namespace {
 
 using namespace engine;
 using ca::Vec2;
@@ -282,14 +291,14 @@ INSTANTIATE_TEST_SUITE_P(
                 kCentre, ""},
         HitCase{"HigherSortOrderWins", [](HitScene&) {}, kPopupPoint, "Popup"},
         HitCase{"LowerSortOrderLoses",
-                [](HitScene& s) { s.high->GetComponent<Canvas>()->sortOrder = -1; }, kPopupPoint,
+                [](HitScene& s) { Need(s.high->GetComponent<Canvas>()).sortOrder = -1; }, kPopupPoint,
                 "Panel"},
         HitCase{"OverlayOverCameraCanvas", [](HitScene& s) { s.AddCameraCanvas(true); },
                 kPopupPoint, "Popup"},
         HitCase{"CameraCanvasWithoutCameraIsAnOverlay",
                 [](HitScene& s) { s.AddCameraCanvas(false); }, kPopupPoint, "Far"},
         HitCase{"DisabledCanvas",
-                [](HitScene& s) { s.high->GetComponent<Canvas>()->SetEnabled(false); }, kPopupPoint,
+                [](HitScene& s) { Need(s.high->GetComponent<Canvas>()).SetEnabled(false); }, kPopupPoint,
                 "Panel"},
         HitCase{"NothingThere", [](HitScene&) {}, {10, 10}, ""}),
     [](const auto& p) { return std::string(p.param.name); });

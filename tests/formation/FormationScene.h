@@ -32,8 +32,9 @@ public:
     }
 
     PointHelperBase& Layout(const LayoutParams& p) {
-        PointHelperBase* layout = p.polygon ? static_cast<PointHelperBase*>(&Add<PointHelper_Bone>("bone"))
-                                            : &Add<PointHelper_Round>("round");
+        PointHelperBase* layout =
+            p.polygon ? static_cast<PointHelperBase*>(&Add<PointHelper_Bone>("bone"))
+                      : &Add<PointHelper_Round>("round");
         Apply(*layout, p);
         return *layout;
     }

@@ -45,8 +45,7 @@ public:
                 if (!m_arrUsing[r][i]) free.push_back(static_cast<int>(i));
             }
             if (!free.empty()) {
-                const int pick =
-                    engine::Random::Shared().Range(0, static_cast<int>(free.size()));
+                const int pick = engine::Random::Shared().Range(0, static_cast<int>(free.size()));
                 return {static_cast<int>(r), free[static_cast<size_t>(pick)]};
             }
         }
@@ -59,7 +58,8 @@ public:
         listIndexs.clear();
         for (size_t r = static_cast<size_t>(empty.x) + 1; r < m_arrUsing.size(); ++r) {
             for (size_t i = 0; i < m_arrUsing[r].size(); ++i) {
-                if (m_arrUsing[r][i]) listIndexs.emplace_back(static_cast<int>(r), static_cast<int>(i));
+                if (m_arrUsing[r][i])
+                    listIndexs.emplace_back(static_cast<int>(r), static_cast<int>(i));
             }
         }
         if (listIndexs.empty()) return false;

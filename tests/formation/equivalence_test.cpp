@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "FormationScene.h"
+#include "PlainPointCtrl.h"
 #include "engine/Random.h"
 #include "formation/PointCtrl.h"
 #include "formation/PointHelperBase.h"
-#include "FormationScene.h"
-#include "PlainPointCtrl.h"
 
 using namespace ca;
 using ca::test::FormationScene;
@@ -118,7 +118,8 @@ protected:
 
     static int FirstEmptyRing(const PlainPointCtrl& t) {
         for (size_t r = 0; r < t.m_arrUsing.size(); ++r) {
-            if (std::none_of(t.m_arrUsing[r].begin(), t.m_arrUsing[r].end(), [](bool b) { return b; }))
+            if (std::none_of(t.m_arrUsing[r].begin(), t.m_arrUsing[r].end(),
+                             [](bool b) { return b; }))
                 return static_cast<int>(r);
         }
         return static_cast<int>(t.m_arrUsing.size());
@@ -133,7 +134,8 @@ protected:
         std::vector<Vec2Int> taken;
         for (size_t r = 0; r < c.fast->m_arrUsing.size(); ++r)
             for (size_t i = 0; i < c.fast->m_arrUsing[r].size(); ++i)
-                if (c.fast->m_arrUsing[r][i]) taken.emplace_back(static_cast<int>(r), static_cast<int>(i));
+                if (c.fast->m_arrUsing[r][i])
+                    taken.emplace_back(static_cast<int>(r), static_cast<int>(i));
         std::vector<Vec2Int> keys = c.keys;
         auto less = [](Vec2Int a, Vec2Int b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
         std::sort(keys.begin(), keys.end(), less);
@@ -168,7 +170,8 @@ TEST_P(Equivalence, FastTableMatchesThePlainOne) {
         if (op < 30) {
             // A gate: one member or a burst.
             const int room = tc.maxCrowd - size;
-            const int n = std::min(room, driver.Range(0, 4) == 0 ? driver.Range(1, size / 2 + 2) : 1);
+            const int n =
+                std::min(room, driver.Range(0, 4) == 0 ? driver.Range(1, size / 2 + 2) : 1);
             for (int i = 0; i < n && !HasFatalFailure(); ++i) Add(c);
         } else if (op < 58) {
             if (size > 0) Remove(c, static_cast<size_t>(driver.Range(0, size)));

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "FormationScene.h"
 #include "engine/Fields.h"
 #include "engine/SceneLoader.h"
 #include "formation/Formation.h"
 #include "formation/PointCtrl.h"
 #include "formation/PointHelperBase.h"
-#include "FormationScene.h"
 
 using namespace ca;
 using ca::test::FormationScene;
@@ -120,7 +120,8 @@ TEST(RingLayout, AngleOffsetTurnsEveryRing) {
         layout.SetCount(60);
         ASSERT_GE(layout.m_nLineCount, 4);
         for (int k = 1; k < layout.m_nLineCount; ++k) {
-            ExpectNear(layout.m_listPoints[static_cast<size_t>(k)][0], {0, 0, 1.5f * static_cast<float>(k)},
+            ExpectNear(layout.m_listPoints[static_cast<size_t>(k)][0],
+                       {0, 0, 1.5f * static_cast<float>(k)},
                        (polygon ? "polygon ring " : "round ring ") + std::to_string(k));
         }
     }
@@ -138,7 +139,8 @@ TEST(RingLayout, AnglesAreAccumulatedInSinglePrecision) {
     for (int i = 0; i < 13; ++i) {
         EXPECT_EQ(ring[static_cast<size_t>(i)], layout.MathAnglePoint({}, 1.f, a)) << "point " << i;
         const float product = static_cast<float>(i) * 360.f / 13.f;
-        if (layout.MathAnglePoint({}, 1.f, product) != ring[static_cast<size_t>(i)]) ++differsFromProduct;
+        if (layout.MathAnglePoint({}, 1.f, product) != ring[static_cast<size_t>(i)])
+            ++differsFromProduct;
         a = a + 360.f / 13.f;
     }
     EXPECT_GT(differsFromProduct, 0) << "this ring cannot tell the two ways apart";
@@ -171,7 +173,8 @@ TEST(RingLayout, BadBoneCountOrBaseShapeThrowsInsteadOfLoopingForever) {
                 layout.SetCount(5);
                 ADD_FAILURE() << "no error for m_nBoneCount " << bone;
             } catch (const std::invalid_argument& e) {
-                EXPECT_NE(std::string(e.what()).find("m_nBoneCount"), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("m_nBoneCount"), std::string::npos)
+                    << e.what();
             }
             EXPECT_EQ(layout.m_nLineCount, 1);
             EXPECT_EQ(layout.m_nAllCount, 1);

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "FormationScene.h"
 #include "engine/Errors.h"
 #include "engine/Random.h"
 #include "formation/PointCtrl.h"
 #include "formation/PointHelperBase.h"
-#include "FormationScene.h"
 
 using namespace ca;
 using ca::test::FormationScene;
@@ -79,7 +79,7 @@ TEST_F(SlotTable, StartPositionLiesBetweenSlotAndCentre) {
         float pct;
         Vec3 from;
     };
-    const Case cases[] = {{0.5f, {1, 0, 0}}, {0.f, {2, 0, 0}},  {1.f, {0, 0, 0}},
+    const Case cases[] = {{0.5f, {1, 0, 0}}, {0.f, {2, 0, 0}},   {1.f, {0, 0, 0}},
                           {1.5f, {0, 0, 0}}, {-0.5f, {2, 0, 0}}, {0.25f, {1.5f, 0, 0}}};
     for (const Case& c : cases) {
         FormationScene s;
