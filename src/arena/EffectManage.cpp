@@ -6,7 +6,9 @@
 
 namespace ca {
 
-void EffectItem::DescribeFields(engine::Fields<EffectItem>& f) { f("m_isLock", &EffectItem::m_isLock); }
+void EffectItem::DescribeFields(engine::Fields<EffectItem>& f) {
+    f("m_isLock", &EffectItem::m_isLock);
+}
 
 void EffectItem::Awake() {
     std::vector<engine::ParticleSystem*> systems;
@@ -32,7 +34,9 @@ void EffectItem::Stop() {
         if (s) s->Stop();
 }
 
-void EffectBase::DescribeFields(engine::Fields<EffectBase>& f) { f("m_preEffect", &EffectBase::m_preEffect); }
+void EffectBase::DescribeFields(engine::Fields<EffectBase>& f) {
+    f("m_preEffect", &EffectBase::m_preEffect);
+}
 
 EffectItem* EffectBase::GetOne() {
     EffectItem* tmpl = m_preEffect.Get();
@@ -57,7 +61,9 @@ EffectItem* EffectBase::GetOne() {
     return item;
 }
 
-void EffectBase::FreeOne(EffectItem* ps) { m_queueEffects.emplace_back(ps); }
+void EffectBase::FreeOne(EffectItem* ps) {
+    m_queueEffects.emplace_back(ps);
+}
 
 void EffectBase::ReleaseAll() {
     for (auto& h : m_listUsing) {
@@ -84,7 +90,9 @@ void EffectBase::OnUpdate() {
     }
 }
 
-void EffectDestory::DescribeFields(engine::Fields<EffectDestory>& f) { f("m_effs", &EffectDestory::m_effs); }
+void EffectDestory::DescribeFields(engine::Fields<EffectDestory>& f) {
+    f("m_effs", &EffectDestory::m_effs);
+}
 
 EffectItem* EffectDestory::CreateEffect(Vec3 pos, int nTypeID) {
     if (nTypeID < 0 || nTypeID >= static_cast<int>(m_effs.size())) return nullptr;
@@ -103,13 +111,17 @@ void EffectManage::DescribeFields(engine::Fields<EffectManage>& f) {
     f("m_effectDestory", &EffectManage::m_effectDestory);
 }
 
-void EffectManage::Awake() { m_this = this; }
+void EffectManage::Awake() {
+    m_this = this;
+}
 
 void EffectManage::OnDestroy() {
     if (m_this == this) m_this = nullptr;
 }
 
-void EffectManage::Update() { m_effectDestory.OnUpdate(); }
+void EffectManage::Update() {
+    m_effectDestory.OnUpdate();
+}
 
 void RegisterArenaComponents(engine::TypeRegistry& r) {
     r.Register<EffectItem>();

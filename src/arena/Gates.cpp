@@ -29,7 +29,9 @@ const engine::GameObject& LevelOf(const engine::GameObject& o) {
     return *top;
 }
 
-std::string Quoted(const engine::GameObject& o) { return "\"" + o.Path() + "\""; }
+std::string Quoted(const engine::GameObject& o) {
+    return "\"" + o.Path() + "\"";
+}
 
 }  // namespace
 
@@ -53,9 +55,10 @@ void PlusBase::ValidateFields(engine::LoadContext& ctx) {
         ctx.Fail("no PlusGroup of " + Quoted(LevelOf(gameObject())) +
                  " lists this gate in its m_arrItem; every gate belongs to exactly one group");
     std::string names;
-    for (const PlusGroup* g : listing) names += (names.empty() ? "" : ", ") + Quoted(g->gameObject());
-    ctx.Fail("the gate is listed in the m_arrItem of " + std::to_string(listing.size()) + " groups (" +
-             names + "); every gate belongs to exactly one group");
+    for (const PlusGroup* g : listing)
+        names += (names.empty() ? "" : ", ") + Quoted(g->gameObject());
+    ctx.Fail("the gate is listed in the m_arrItem of " + std::to_string(listing.size()) +
+             " groups (" + names + "); every gate belongs to exactly one group");
 }
 
 void PlusBase::EnableView(bool isEnable) {
@@ -71,7 +74,8 @@ bool PlusBase::IsRoleContact(const engine::TriggerVolume& other) const {
 PlusGroup& PlusBase::Group() const {
     PlusGroup* g = m_PlusGroup.Get();
     if (!g)
-        throw engine::MissingReferenceError(std::string(TypeName()) + " on " + Quoted(gameObject()) +
+        throw engine::MissingReferenceError(std::string(TypeName()) + " on " +
+                                            Quoted(gameObject()) +
                                             " has no PlusGroup: list it in one group's m_arrItem");
     return *g;
 }
@@ -80,7 +84,8 @@ Role& PlusBase::CrowdOf(const engine::TriggerVolume& other) const {
     const engine::GameObject& o = other.gameObject();
     RoleItem* member = o.GetComponent<RoleItem>();
     if (!member)
-        throw engine::MissingReferenceError("object " + Quoted(o) + " on layer role has no RoleItem");
+        throw engine::MissingReferenceError("object " + Quoted(o) +
+                                            " on layer role has no RoleItem");
     Role* crowd = member->m_Role.Get();
     if (!crowd) throw engine::MissingReferenceError("member " + Quoted(o) + " belongs to no crowd");
     return *crowd;
@@ -99,7 +104,8 @@ void DoorItem::DescribeFields(engine::Fields<DoorItem>& f) {
 void DoorItem::Awake() {
     const Vec3 p = gameObject().Position();
     m_v3DefaultPos = p;
-    m_v3Range = {p.x - m_v3MoveRange.x, p.z + m_v3MoveRange.z, p.x + m_v3MoveRange.x, p.z - m_v3MoveRange.z};
+    m_v3Range = {p.x - m_v3MoveRange.x, p.z + m_v3MoveRange.z, p.x + m_v3MoveRange.x,
+                 p.z - m_v3MoveRange.z};
     engine::Random& rng = GetWorld().Rand();
     const float a = rng.Range(0.f, 1.f);
     const float b = rng.Range(0.f, 1.f);
@@ -194,21 +200,23 @@ void PlusGroup::ValidateFields(engine::LoadContext& ctx) {
         if (!gate) ctx.Fail("is none; every entry must be a gate");
         const engine::GameObject& go = gate->gameObject();
         if (&LevelOf(go) != &level)
-            ctx.Fail("gate " + Quoted(go) + " is not part of this group's level object " + Quoted(level));
+            ctx.Fail("gate " + Quoted(go) + " is not part of this group's level object " +
+                     Quoted(level));
         // Hiding such a gate would switch the group off with it.
         if (gameObject().IsDescendantOf(go))
             ctx.Fail("gate " + Quoted(go) + " is the group's own object or one of its parents");
         for (size_t j = 0; j < i; ++j) {
             if (m_arrItem[j] == gate)
-                ctx.Fail("lists gate " + Quoted(go) + " a second time (also at [" + std::to_string(j) + "])");
+                ctx.Fail("lists gate " + Quoted(go) + " a second time (also at [" +
+                         std::to_string(j) + "])");
         }
         ctx.Pop();
     }
     ctx.Pop();
     if (m_nViewCount < 1 || m_nViewCount > static_cast<int>(m_arrItem.size())) {
         ctx.Push("m_nViewCount");
-        ctx.Fail("must be between 1 and the group's " + std::to_string(m_arrItem.size()) + " gates, is " +
-                 std::to_string(m_nViewCount));
+        ctx.Fail("must be between 1 and the group's " + std::to_string(m_arrItem.size()) +
+                 " gates, is " + std::to_string(m_nViewCount));
     }
     if (m_nTimeSpace < 0.f) {
         ctx.Push("m_nTimeSpace");
@@ -257,14 +265,16 @@ void PlusGroup::ShowOne() {
 
 // ---------------------------------------------------------------- level check
 
-void ValidatePickupViews(const engine::GameObject& level, int nViewCount, engine::LoadContext& ctx) {
+void ValidatePickupViews(const engine::GameObject& level, int nViewCount,
+                         engine::LoadContext& ctx) {
     std::vector<ChangeItem*> pickups;
     level.GetComponentsInChildren<ChangeItem>(pickups, true);
     for (const ChangeItem* p : pickups) {
         if (p->m_nViewType >= 0 && p->m_nViewType < nViewCount) continue;
-        ctx.Fail("pickup " + Quoted(p->gameObject()) + " of level " + Quoted(level) + ": ChangeItem.m_nViewType " +
-                 std::to_string(p->m_nViewType) + " names no formation view (m_arrPointHelper has " +
-                 std::to_string(nViewCount) + ")");
+        ctx.Fail("pickup " + Quoted(p->gameObject()) + " of level " + Quoted(level) +
+                 ": ChangeItem.m_nViewType " + std::to_string(p->m_nViewType) +
+                 " names no formation view (m_arrPointHelper has " + std::to_string(nViewCount) +
+                 ")");
     }
 }
 

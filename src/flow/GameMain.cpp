@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "arena/Gates.h"
 #include "crowd/BattleLogic.h"
 #include "crowd/Player.h"
 #include "crowd/RoleManage.h"
@@ -58,6 +59,12 @@ void GameMain::ValidateFields(engine::LoadContext& ctx) {
     if (m_arrPointHelper.empty()) fail("m_arrPointHelper", "needs at least one formation layout");
     for (size_t i = 0; i < m_arrPointHelper.size(); ++i)
         if (!m_arrPointHelper[i]) fail("m_arrPointHelper", "entry " + std::to_string(i) + " is none");
+    // Formation pickups live in the level templates; their view must exist in this scene.
+    for (size_t i = 0; i < m_Levels.size(); ++i) {
+        ctx.Push("m_Levels[" + std::to_string(i) + "]");
+        ValidatePickupViews(*m_Levels[i], static_cast<int>(m_arrPointHelper.size()), ctx);
+        ctx.Pop();
+    }
     if (!(m_nTimeCountDown > 0.f)) fail("m_nTimeCountDown", "must be positive");
     if (!m_transLeft || !m_transTop || !m_transRight || !m_transBtm) fail("m_transLeft", "every wall marker is needed");
 }
