@@ -38,6 +38,78 @@ def crowd(path, name, pos, count, speed, heading, period):
     }
 
 
+def label(count, sign):
+    """The gate's number in world-sprite digits above it."""
+    return {"name": "Label", "position": [0, 2.5, 0], "components": [
+        {"type": "SpriteRenderer", "sprite": "Panel", "size": [1.8, 0.9], "color": "#ffffffd0"}]}
+
+
+def number_gate(name, pos, times, count, drift, speed):
+    sign = "x" if times else "+"
+    return {
+        "name": name,
+        "layer": "gate",
+        "position": [round(pos[0], 2), 0, round(pos[1], 2)],
+        "components": [
+            {"type": "DoorItem", "m_TimesOrPlus": times, "m_nCount": count,
+             "m_v3MoveRange": [drift, 0, 0], "m_nSpeed": speed},
+            {"type": "TriggerVolume", "shape": "box", "halfExtents": [1.3, 1.0, 0.25], "center": [0, 1, 0]},
+            {"type": "MeshRenderer", "primitive": "box", "size": [2.6, 2.0, 0.15],
+             "material": "GateTimes" if times else "GatePlus"},
+        ],
+        "children": [label(count, sign)],
+    }
+
+
+def pickup(name, pos, view):
+    return {
+        "name": name,
+        "layer": "gate",
+        "position": [round(pos[0], 2), 0, round(pos[1], 2)],
+        "components": [
+            {"type": "ChangeItem", "m_nViewType": view},
+            {"type": "TriggerVolume", "shape": "sphere", "radius": 0.9, "center": [0, 0.6, 0]},
+            {"type": "MeshRenderer", "primitive": ("cylinder", "box", "box")[view], "size": [1.2, 0.4, 1.2],
+             "material": "Pickup"},
+        ],
+    }
+
+
+def gate_groups(root, n, t, rng):
+    """Rows of gates between the player's start and the computer crowds.
+
+    Early levels offer large plus gates and doubling gates often; later ones fewer, smaller
+    gates that drift, so growing takes aim.
+    """
+    groups = []
+    rows = [-6.0, 1.0, 8.0, 14.0]
+    for r, z in enumerate(rows):
+        gates = []
+        names = []
+        for k, x in enumerate((-7.0, 0.0, 7.0)):
+            times = (k + r + n) % 3 == 1 and t < 0.9
+            count = 2 if times else max(3, round(12 - 8 * t + rng.randint(-1, 2)))
+            drift = round(1.0 + 2.0 * t, 1)
+            speed = round(0.5 + 2.5 * t * rng.uniform(0.6, 1.0), 2)
+            name = f"Gate{k + 1}"
+            gates.append(number_gate(name, (x + rng.uniform(-0.5, 0.5), z), times, count, drift, speed))
+            names.append(f"/{root}/Gates/Row{r + 1}/{name}")
+        view_count = 2 if t < 0.5 else 1
+        groups.append({"name": f"Row{r + 1}", "components": [
+            {"type": "PlusGroup", "m_arrItem": names, "m_nViewCount": view_count,
+             "m_nTimeSpace": round(3.0 + 4.0 * t, 1)}], "children": gates})
+    picks = []
+    pick_names = []
+    for k, (x, z) in enumerate(((-9.0, -1.0), (9.0, 4.0), (0.0, 17.0))):
+        name = f"Pickup{k + 1}"
+        picks.append(pickup(name, (x, z), k % 3))
+        pick_names.append(f"/{root}/Gates/Pickups/{name}")
+    groups.append({"name": "Pickups", "components": [
+        {"type": "PlusGroup", "m_arrItem": pick_names, "m_nViewCount": 2, "m_nTimeSpace": 6.0}],
+        "children": picks})
+    return {"name": "Gates", "children": groups}
+
+
 def level(n):
     t = n / (LEVELS - 1)  # 0 on the first level, 1 on the last
     rng = random.Random(1000 + n)
@@ -56,7 +128,8 @@ def level(n):
         heading = rng.uniform(0, 2 * math.pi)
         children.append(crowd("/" + root, f"Crowd{i + 1}", (x, z), size, speed * rng.uniform(0.9, 1.05),
                               (math.cos(heading), math.sin(heading)), period))
-    return {"template": {"name": root, "children": children}}
+    children.append(gate_groups(root, n, t, rng))
+    return {"layers": ["role", "gate"], "template": {"name": root, "children": children}}
 
 
 def main():

@@ -5,7 +5,8 @@
 #include "flow/Screens.h"
 #include "formation/Formation.h"
 #include "input/VirtualJoystick.h"
-#include "hud/UI_GameingRank.h"
+#include "camera/CameraRig.h"
+#include "hud/Hud.h"
 #include "engine/Fields.h"
 
 namespace ca {
@@ -16,7 +17,8 @@ void RegisterGameComponents(engine::TypeRegistry& r) {
     RegisterFlowComponents(r);
     RegisterArenaComponents(r);
     RegisterInputComponents(r);
-    r.Register<UI_GameingRank>();
+    RegisterHudComponents(r);
+    RegisterCameraRigComponents(r);
 }
 
 }  // namespace ca

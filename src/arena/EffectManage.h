@@ -1,7 +1,7 @@
 #pragma once
 // Pooled particle effects, played at a world position by effect type id.
 
-#include <deque>
+#include "common/RingQueue.h"
 #include <vector>
 
 #include "common/Vec.h"
@@ -32,7 +32,7 @@ public:
 class EffectBase {
 public:
     engine::Handle<EffectItem> m_preEffect;
-    std::deque<engine::Handle<EffectItem>> m_queueEffects;
+    RingQueue<engine::Handle<EffectItem>> m_queueEffects;
     std::vector<engine::Handle<EffectItem>> m_listUsing;
 
     static void DescribeFields(engine::Fields<EffectBase>& f);

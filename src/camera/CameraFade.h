@@ -1,7 +1,8 @@
 #pragma once
 // Pulls the camera back, in its local space, by a fixed step for every occupied ring of the
 // player's formation, so that a larger crowd stays in view. Held and stepped by the player's
-// crowd; it only writes the camera object's local position.
+// crowd; it only writes the camera object's local position. Without a camera (a crowd made
+// in code) the glide still runs and nothing is written; scene files must name one.
 
 #include "common/Vec.h"
 #include "engine/Fields.h"
@@ -36,9 +37,6 @@ public:
     void Play(int nCount);
     // Advances the glide by one frame.
     void OnUpdate();
-
-    // A crowd made in code without a camera has nothing to drive: the glide still runs, but
-    // no camera is written.
 };
 
 }  // namespace ca

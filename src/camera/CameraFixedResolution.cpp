@@ -24,7 +24,8 @@ void CameraFixedResolution::ValidateFields(engine::LoadContext& ctx) {
 void CameraFixedResolution::ScreeneResolution() {
     engine::Camera* cam = gameObject().GetComponent<engine::Camera>();
     if (!cam) {
-        throw engine::MissingReferenceError("missing reference: CameraFixedResolution on \"" + gameObject().Path() +
+        throw engine::MissingReferenceError("missing reference: CameraFixedResolution on \"" +
+                                            gameObject().Path() +
                                             "\" needs a Camera on the same object");
     }
     MAIN_CAMERA = engine::Handle<engine::Camera>(cam);

@@ -29,13 +29,17 @@ void CameraFollowPos::ValidateFields(engine::LoadContext& ctx) {
     }
 }
 
-void CameraFollowPos::Awake() { s_instance = this; }
+void CameraFollowPos::Awake() {
+    s_instance = this;
+}
 
 void CameraFollowPos::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-void CameraFollowPos::Start() { m_transSelf = engine::ObjectRef(&gameObject()); }
+void CameraFollowPos::Start() {
+    m_transSelf = engine::ObjectRef(&gameObject());
+}
 
 void CameraFollowPos::LateUpdate() {
     engine::GameObject& self = m_transSelf.Deref();
@@ -53,7 +57,8 @@ void CameraFollowPos::LateUpdate() {
     const float t = m_nTimeCount / m_nTimeLen;
     const Vec3 v = Vec3::Lerp(m_v3From, m_v3To, t);
     const Vec3 cur = self.Position();
-    self.SetPosition({m_isApplyX ? v.x : cur.x, m_isApplyY ? v.y : cur.y, m_isApplyZ ? v.z : cur.z});
+    self.SetPosition(
+        {m_isApplyX ? v.x : cur.x, m_isApplyY ? v.y : cur.y, m_isApplyZ ? v.z : cur.z});
     if (t >= 1.f) m_isSmooth = false;
 }
 

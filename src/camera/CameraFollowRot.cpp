@@ -31,13 +31,17 @@ void CameraFollowRot::ValidateFields(engine::LoadContext& ctx) {
     }
 }
 
-void CameraFollowRot::Awake() { s_instance = this; }
+void CameraFollowRot::Awake() {
+    s_instance = this;
+}
 
 void CameraFollowRot::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
 }
 
-void CameraFollowRot::Start() { m_transSelf = engine::ObjectRef(&gameObject()); }
+void CameraFollowRot::Start() {
+    m_transSelf = engine::ObjectRef(&gameObject());
+}
 
 void CameraFollowRot::LateUpdate() {
     engine::GameObject& self = m_transSelf.Deref();

@@ -20,7 +20,9 @@ void CameraShake::ValidateFields(engine::LoadContext& ctx) {
     }
 }
 
-void CameraShake::Awake() { s_instance = this; }
+void CameraShake::Awake() {
+    s_instance = this;
+}
 
 void CameraShake::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;

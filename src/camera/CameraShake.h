@@ -16,8 +16,8 @@ public:
 
     bool startShake = false;
     float seconds = 0.f;
-    float effectTime = 0.f;       // scene
-    engine::Curve shakeQuake;     // scene
+    float effectTime = 0.f;    // scene
+    engine::Curve shakeQuake;  // scene
 
     ~CameraShake() override;
     static void DescribeFields(engine::Fields<CameraShake>& f);

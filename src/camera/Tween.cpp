@@ -13,10 +13,14 @@ constexpr float kTwoPi = 6.2831855f;
 constexpr float kBackDefault = 1.70158f;
 constexpr float kBackInOutScale = 1.525f;
 
-float Pow2(float x) { return std::pow(2.f, x); }
+float Pow2(float x) {
+    return std::pow(2.f, x);
+}
 }  // namespace
 
-float Tween::GetTime(float time, float nDuration) { return time > nDuration ? nDuration : time; }
+float Tween::GetTime(float time, float nDuration) {
+    return time > nDuration ? nDuration : time;
+}
 
 float Tween::Linear(float time, float nBegin, float nChange, float nDuration) {
     const float t = GetTime(time, nDuration);

@@ -52,15 +52,17 @@ struct Tween {
     struct Elastic {
         static float easeIn(float time, float nBegin, float nChange, float nDuration, float a = 0.f,
                             float p = 0.f);
-        static float easeOut(float time, float nBegin, float nChange, float nDuration, float a = 0.f,
-                             float p = 0.f);
+        static float easeOut(float time, float nBegin, float nChange, float nDuration,
+                             float a = 0.f, float p = 0.f);
         static float easeInOut(float time, float nBegin, float nChange, float nDuration,
                                float a = 0.f, float p = 0.f);
     };
     // s: overshoot; 0 stands for the customary 1.70158.
     struct Back {
-        static float easeIn(float time, float nBegin, float nChange, float nDuration, float s = 0.f);
-        static float easeOut(float time, float nBegin, float nChange, float nDuration, float s = 0.f);
+        static float easeIn(float time, float nBegin, float nChange, float nDuration,
+                            float s = 0.f);
+        static float easeOut(float time, float nBegin, float nChange, float nDuration,
+                             float s = 0.f);
         static float easeInOut(float time, float nBegin, float nChange, float nDuration,
                                float s = 0.f);
     };

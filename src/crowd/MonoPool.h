@@ -3,7 +3,7 @@
 // objects handed out are listed. It never destroys an object and has no size limit.
 
 #include <algorithm>
-#include <deque>
+#include "common/RingQueue.h"
 #include <stdexcept>
 #include <vector>
 
@@ -19,7 +19,7 @@ public:
     engine::ObjectRef m_transNewParent;
     engine::ObjectRef m_transFreeParent;
     engine::Handle<T> m_preObj;
-    std::deque<engine::Handle<T>> m_queueObjs;
+    RingQueue<engine::Handle<T>> m_queueObjs;
     std::vector<engine::Handle<T>> m_listUsing;
 
     MonoPool(engine::Handle<T> preObj, bool isAutoActive, engine::ObjectRef transNewParent,

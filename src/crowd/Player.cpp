@@ -23,9 +23,19 @@ bool Player::DebugKeysEnabled() { return g_debugKeys; }
 
 void Player::DescribeFields(engine::Fields<Player>& f) {
     f.Inherit<Role>();
+    f("m_CameraFade", &Player::m_CameraFade).Required();
 }
 
-void Player::Awake() { s_instance = this; }
+void Player::ValidateFields(engine::LoadContext& ctx) {
+    ctx.Push("m_CameraFade");
+    m_CameraFade.ValidateFields(ctx);
+    ctx.Pop();
+}
+
+void Player::Awake() {
+    m_CameraFade.Init();
+    s_instance = this;
+}
 
 void Player::OnDestroy() {
     if (s_instance == this) s_instance = nullptr;
@@ -35,6 +45,7 @@ void Player::ResetRole() {
     m_listItems.clear();
     m_dicItems.clear();
     IsStopUpdate = true;
+    m_CameraFade.ResetPos();
     m_nRoleType = GetWorld().Rand().Range(0, RoleManage::kMemberTypes);
     RefreshRenderer();
     m_isMouseDown = false;
@@ -42,7 +53,10 @@ void Player::ResetRole() {
     Role::OnStart();
 }
 
-void Player::AddItem(int nCount) { Role::AddItem(nCount); }
+void Player::AddItem(int nCount) {
+    Role::AddItem(nCount);
+    m_CameraFade.Play(m_nLineCount);
+}
 
 void Player::RemoveOne(RoleItem* ri) {
     Role::RemoveOne(ri);
@@ -52,7 +66,7 @@ void Player::RemoveOne(RoleItem* ri) {
     }
 }
 
-void Player::OnNormalUpdate() {}
+void Player::OnNormalUpdate() { m_CameraFade.OnUpdate(); }
 
 void Player::OnUpdateMove() {
     OnUpdateMouseDrag();

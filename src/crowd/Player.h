@@ -2,6 +2,7 @@
 // The player's crowd: reset at every level, steered from the stick, held at the walls,
 // and losing the round when its last member is gone.
 
+#include "camera/CameraFade.h"
 #include "crowd/Role.h"
 
 namespace ca {
@@ -11,9 +12,11 @@ class Player : public Role {
 public:
     static Player* Instance() { return s_instance; }
 
+    CameraFade m_CameraFade;
     bool m_isMouseDown = false;
 
     static void DescribeFields(engine::Fields<Player>& f);
+    void ValidateFields(engine::LoadContext& ctx);
 
     void ResetRole();
 

@@ -17,6 +17,9 @@ void RoleManage::DescribeFields(engine::Fields<RoleManage>& f) {
 }
 
 void RoleManage::ValidateFields(engine::LoadContext& ctx) {
+    ctx.Push("m_Mapping3to2Dir");
+    m_Mapping3to2Dir.ValidateFields(ctx);
+    ctx.Pop();
     ctx.Push("m_preRoleItems");
     if (m_preRoleItems.size() < kMemberTypes) {
         ctx.Fail("needs a member template for each of the " + std::to_string(kMemberTypes) +

@@ -155,8 +155,14 @@ ca::Vec2 Canvas::CanvasToScreen(ca::Vec2 p) const {
 }
 
 std::vector<Canvas*> Canvas::InDrawOrder(World& world) {
-    std::erase_if(EnabledCanvases(), [](const Handle<Canvas>& h) { return !h; });
     std::vector<Canvas*> out;
+    InDrawOrder(world, out);
+    return out;
+}
+
+void Canvas::InDrawOrder(World& world, std::vector<Canvas*>& out) {
+    std::erase_if(EnabledCanvases(), [](const Handle<Canvas>& h) { return !h; });
+    out.clear();
     for (const Handle<Canvas>& h : EnabledCanvases()) {
         Canvas* c = h.Get();
         if (&c->GetWorld() == &world && c->IsActiveAndEnabled()) out.push_back(c);
@@ -169,7 +175,6 @@ std::vector<Canvas*> Canvas::InDrawOrder(World& world) {
         if (a->sortOrder != b->sortOrder) return a->sortOrder < b->sortOrder;
         return a->gameObject().InstanceId() < b->gameObject().InstanceId();
     });
-    return out;
 }
 
 void Canvas::CollectGraphics(std::vector<Graphic*>& out) const {
@@ -323,7 +328,9 @@ void EventSystem::OnDisable() {
 }
 
 Graphic* EventSystem::Raycast(World& world, ca::Vec2 screen) {
-    std::vector<Canvas*> canvases = Canvas::InDrawOrder(world);
+    // Every frame: reuse one buffer rather than allocate.
+    thread_local std::vector<Canvas*> canvases;
+    Canvas::InDrawOrder(world, canvases);
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         const Canvas& cv = **it;
         if (!cv.PixelRect().Contains(screen)) continue;

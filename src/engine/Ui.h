@@ -78,6 +78,7 @@ public:
     // Enabled canvases of the world, the one drawn first first: cameras' canvases by camera
     // depth, then overlays; within those by sort order, then creation.
     static std::vector<Canvas*> InDrawOrder(World& world);
+    static void InDrawOrder(World& world, std::vector<Canvas*>& out);
     // The active, enabled elements of this canvas in draw order.
     void CollectGraphics(std::vector<Graphic*>& out) const;
 

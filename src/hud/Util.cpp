@@ -7,11 +7,12 @@
 
 namespace ca {
 
-Vec2 Util::TransPos2UI(Vec3 v3WorldPos, const engine::Camera& cam3D, const engine::UIRect& uiRectTrans,
-                       const engine::Canvas& uiCanvas) {
+Vec2 Util::TransPos2UI(Vec3 v3WorldPos, const engine::Camera& cam3D,
+                       const engine::UIRect& uiRectTrans, const engine::Canvas& uiCanvas) {
     const Vec3 screen = cam3D.WorldToScreenPoint(v3WorldPos);
     Vec2 local{};
-    if (!uiRectTrans.ScreenPointToLocalPoint({screen.x, screen.y}, uiCanvas.RenderCamera(), local)) return {};
+    if (!uiRectTrans.ScreenPointToLocalPoint({screen.x, screen.y}, uiCanvas.RenderCamera(), local))
+        return {};
     return local;
 }
 

@@ -15,8 +15,8 @@ struct Util {
     // A world position, projected through cam3D, as a local point of uiRectTrans (through the
     // camera that renders uiCanvas; none for an overlay). Zero when the rectangle has no
     // canvas or is flattened.
-    static Vec2 TransPos2UI(Vec3 v3WorldPos, const engine::Camera& cam3D, const engine::UIRect& uiRectTrans,
-                            const engine::Canvas& uiCanvas);
+    static Vec2 TransPos2UI(Vec3 v3WorldPos, const engine::Camera& cam3D,
+                            const engine::UIRect& uiRectTrans, const engine::Canvas& uiCanvas);
     // The visible UI area for a layout nWidth wide: x = nWidth; y scaled with the canvas's
     // pixel width when it is at least nWidth, else that width itself.
     static Vec2 MathScreenSize(const engine::Canvas& uiCanvas, float nWidth, float nHeight);
