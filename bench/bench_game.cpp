@@ -90,18 +90,19 @@ int main(int argc, char** argv) {
     std::vector<ca::AIPlayer*> enemies;
     level.GetComponentsInChildren<ca::AIPlayer>(enemies, true);
     if (enemies.empty()) return 1;
-    // Ten computer crowds of 300, cloned from the level's first one, on a ring around the
-    // player, all chasing.
-    ca::AIPlayer& model = *enemies.front();
-    model.m_nDefaultCount = 300;
+    // Ten computer crowds of 300, made from the level template's first crowd, on a ring
+    // around the player, all chasing. The level's own crowds step aside.
+    for (auto* e : enemies) e->gameObject().SetActive(false);
+    engine::GameObject* model = game.m_Levels[0]->Find("Crowd1");
+    if (!model || !model->GetComponent<ca::AIPlayer>()) return 1;
+    model->GetComponent<ca::AIPlayer>()->m_nDefaultCount = 300;
     enemies.clear();
     for (int i = 0; i < 10; ++i) {
-        engine::GameObject& c = world.Instantiate(model.gameObject(), &level);
+        engine::GameObject& c = world.Instantiate(*model, &level);
         float a = static_cast<float>(i) * 0.6283f;
-        c.SetPosition({std::cos(a) * 9.f, 0, std::sin(a) * 15.f});
+        c.SetPosition({std::cos(a) * 11.f, 0, std::sin(a) * 18.f});
         enemies.push_back(c.GetComponent<ca::AIPlayer>());
     }
-    model.gameObject().SetActive(false);
     world.Step(dt);  // the clones start: 300 members each, registered
     ca::RoleManage::Instance()->StopAllMove(false);
     for (auto* e : enemies) {

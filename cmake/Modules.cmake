@@ -65,6 +65,10 @@ function(ca_test name)
     target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
     target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} ca_testsupport GTest::gtest_main)
     ca_warnings(test_${name})
+    if(NOT MSVC)
+        # Tests look components up and use them at once; at -O2 g++ flags every such lookup.
+        target_compile_options(test_${name} PRIVATE -Wno-null-dereference)
+    endif()
     if(EMSCRIPTEN)
         # Under Node: load the wasm synchronously (Node 20 cannot fetch it), see the real
         # file system, and pass CA_* / GTEST_* variables through to getenv.

@@ -13,7 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "..", "content", "levels")
 LEVELS = 12
 # Arena bounds (the wall markers of the main scene): x in [-12, 12], z in [-20, 20].
-HALF_W, HALF_H = 12.0, 20.0
+HALF_W, HALF_H = 15.0, 24.0
 
 
 def views():
@@ -22,7 +22,7 @@ def views():
         for n in ("Round", "Triangle", "Square")]}
 
 
-def crowd(path, name, pos, count, speed, heading, period):
+def crowd(path, name, pos, count, speed, heading, period, reach):
     return {
         "name": name,
         "position": [round(pos[0], 2), 0, round(pos[1], 2)],
@@ -32,6 +32,7 @@ def crowd(path, name, pos, count, speed, heading, period):
             "m_nSpeed": round(speed, 2),
             "m_v3Dir": [round(heading[0], 3), 0, round(heading[1], 3)],
             "m_nCheckTimeLen": round(period, 2),
+            "m_nBattleRadiusPlus": round(reach, 2),
             "m_arrPointsCtrl": [f"{path}/{name}/Views/{v}" for v in ("Round", "Triangle", "Square")],
         }],
         "children": [views()],
@@ -75,32 +76,32 @@ def pickup(name, pos, view):
     }
 
 
-def gate_groups(root, n, t, rng):
+def gate_groups(root, n, t, plus, allow_times, rng):
     """Rows of gates between the player's start and the computer crowds.
 
-    Early levels offer large plus gates and doubling gates often; later ones fewer, smaller
-    gates that drift, so growing takes aim.
+    Early levels offer large plus gates and a doubling gate; later ones fewer, smaller gates
+    that drift, so growing takes aim. Computer crowds take gates too.
     """
     groups = []
-    rows = [-6.0, 1.0, 8.0, 14.0]
+    rows = [-10.0, -3.0, 4.0]
     for r, z in enumerate(rows):
         gates = []
         names = []
-        for k, x in enumerate((-7.0, 0.0, 7.0)):
-            times = (k + r + n) % 3 == 1 and t < 0.9
-            count = 2 if times else max(3, round(12 - 8 * t + rng.randint(-1, 2)))
-            drift = round(1.0 + 2.0 * t, 1)
-            speed = round(0.5 + 2.5 * t * rng.uniform(0.6, 1.0), 2)
+        for k, x in enumerate((-8.0, 0.0, 8.0)):
+            times = allow_times and r == 1 and k == (n % 3)
+            count = 1 if times else max(2, plus + rng.randint(-1, 1))
+            drift = round(1.0 + 3.0 * t, 1)
+            speed = round(0.5 + 3.0 * t * rng.uniform(0.6, 1.0), 2)
             name = f"Gate{k + 1}"
             gates.append(number_gate(name, (x + rng.uniform(-0.5, 0.5), z), times, count, drift, speed))
             names.append(f"/{root}/Gates/Row{r + 1}/{name}")
         view_count = 2 if t < 0.5 else 1
         groups.append({"name": f"Row{r + 1}", "components": [
             {"type": "PlusGroup", "m_arrItem": names, "m_nViewCount": view_count,
-             "m_nTimeSpace": round(3.0 + 4.0 * t, 1)}], "children": gates})
+             "m_nTimeSpace": round(4.0 + 6.0 * t, 1)}], "children": gates})
     picks = []
     pick_names = []
-    for k, (x, z) in enumerate(((-9.0, -1.0), (9.0, 4.0), (0.0, 17.0))):
+    for k, (x, z) in enumerate(((-12.0, -6.0), (12.0, 0.0), (0.0, 20.0))):
         name = f"Pickup{k + 1}"
         picks.append(pickup(name, (x, z), k % 3))
         pick_names.append(f"/{root}/Gates/Pickups/{name}")
@@ -110,25 +111,48 @@ def gate_groups(root, n, t, rng):
     return {"name": "Gates", "children": groups}
 
 
+def spots(count, rng):
+    """Starting places for the computer crowds: far from the player's start and from each
+    other, so that no two crowds are in reach of each other when play begins."""
+    layouts = {1: [(0.0, 15.0)], 2: [(-9.0, 13.0), (9.0, 13.0)], 3: [(-10.0, 7.0), (10.0, 7.0), (0.0, 19.0)]}
+    return [(x + rng.uniform(-1.0, 1.0), z + rng.uniform(-1.0, 1.0)) for x, z in layouts[count]]
+
+
+# One row per level, tuned with the balance report (crowd_headless balance):
+# computer crowds, their starting size, speed, search period, extra reach, plus-gate size,
+# and whether a doubling gate appears. The first crowd of a level is its hunter, the others
+# a third its size; late levels have a single hunter nearly as fast as the player (6.5).
+CURVE = [
+    # crowds size speed period reach plus times
+    (2, 6, 2.6, 1.6, 0.5, 8, True),
+    (2, 9, 2.9, 1.5, 0.8, 8, True),
+    (3, 18, 3.1, 1.4, 1.0, 7, True),
+    (3, 21, 3.4, 1.3, 1.3, 7, True),
+    (2, 17, 3.9, 1.2, 2.0, 6, True),
+    (2, 17, 4.2, 1.1, 2.4, 6, False),
+    (2, 13, 4.5, 1.0, 2.8, 5, False),
+    (1, 19, 4.7, 0.9, 3.0, 5, False),
+    (1, 19, 4.9, 0.8, 3.2, 5, False),
+    (1, 15, 5.1, 0.7, 3.4, 4, False),
+    (1, 21, 5.3, 0.6, 3.6, 4, False),
+    (1, 22, 5.5, 0.5, 3.8, 4, False),
+]
+
+
 def level(n):
+    enemies, base, speed, period, reach, plus, times = CURVE[n]
     t = n / (LEVELS - 1)  # 0 on the first level, 1 on the last
     rng = random.Random(1000 + n)
     root = f"Level{n + 1:02d}"
-    enemies = 2 + round(4 * t)                  # 2 .. 6 computer crowds
-    base = 6 + round(18 * t * t + 6 * t)        # their starting size grows faster late
-    speed = 3.2 + 2.0 * t                       # the player runs at 6.5
-    period = 1.4 - 0.8 * t                      # they look for targets more often
     children = []
-    for i in range(enemies):
-        # Spread them over the far two thirds of the arena, away from the player's start.
-        ang = (i + 0.5) / enemies * math.pi
-        x = math.cos(ang) * (HALF_W - 4) * rng.uniform(0.6, 1.0)
-        z = -2 + math.sin(ang) * (HALF_H - 6) * rng.uniform(0.7, 1.0) + 4
-        size = max(3, base + rng.randint(-2, 3) + (i % 2) * round(4 * t))
+    for i, (x, z) in enumerate(spots(enemies, rng)):
+        # The first crowd is the level's hunter; the others are snacks a third its size, so
+        # that when crowds meet each other the hunter is what is left.
+        size = max(3, (base if i == 0 else base // 3) + rng.randint(-1, 1))
         heading = rng.uniform(0, 2 * math.pi)
-        children.append(crowd("/" + root, f"Crowd{i + 1}", (x, z), size, speed * rng.uniform(0.9, 1.05),
-                              (math.cos(heading), math.sin(heading)), period))
-    children.append(gate_groups(root, n, t, rng))
+        children.append(crowd("/" + root, f"Crowd{i + 1}", (x, z), size, speed * rng.uniform(0.97, 1.03),
+                              (math.cos(heading), math.sin(heading)), period, reach))
+    children.append(gate_groups(root, n, t, plus, times, rng))
     return {"layers": ["role", "gate"], "template": {"name": root, "children": children}}
 
 

@@ -51,6 +51,10 @@ Outcome PlayOne(const BalanceOptions& o, int level, int seed) {
 void Progress(int done, int total) {
     const int width = 40;
     int filled = total ? done * width / total : width;
+    // Redraw only when the bar moves, so a log of the run stays short.
+    static int lastFilled = -1;
+    if (filled == lastFilled && done != total && done != 0) return;
+    lastFilled = filled;
     std::fprintf(stderr, "\r[%s%s] %d/%d rounds", std::string(static_cast<size_t>(filled), '#').c_str(),
                  std::string(static_cast<size_t>(width - filled), ' ').c_str(), done, total);
     if (done == total) std::fprintf(stderr, "\n");

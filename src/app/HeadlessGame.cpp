@@ -131,7 +131,7 @@ std::string Replay::Text() const {
             for (const KeyName& k : kKeys)
                 if (k.key == e.key) s += std::string(" ") + k.name;
         } else {
-            s += " " + Fixed(e.pos.x, 2) + " " + Fixed(e.pos.y, 2);
+            s += " " + Fixed(static_cast<double>(e.pos.x), 2) + " " + Fixed(static_cast<double>(e.pos.y), 2);
         }
         s += "\n";
     }
@@ -195,8 +195,9 @@ Vec3 Bot::SteerDirection(engine::World& /*w*/) {
             if (c < n * 0.8f) {
                 v += u * (2.f * c / (dist + 2.f));  // smaller: worth chasing
             } else {
-                float gap = std::max(0.5f, dist - e->m_nBattleRadius - player->m_nBattleRadius + 3.f);
-                v -= u * (8.f * (c / n) / (gap * gap) * 4.f);  // larger: keep away
+                // Larger: keep away once it could notice us.
+                float gap = dist - e->m_nBattleRadius - player->m_nBattleRadius;
+                if (gap < 8.f) v -= u * (6.f * std::min(3.f, c / n) / std::max(0.75f, gap + 2.f));
             }
         }
     }
@@ -210,7 +211,7 @@ Vec3 Bot::SteerDirection(engine::World& /*w*/) {
             d.y = 0;
             float dist = std::max(0.5f, d.Length());
             float gain = g->m_TimesOrPlus ? static_cast<float>(g->m_nCount) * n : static_cast<float>(g->m_nCount);
-            v += d / dist * (1.5f * std::sqrt(gain) / (dist + 1.f));
+            v += d / dist * (3.f * std::sqrt(gain) / (dist + 1.f));
         }
     }
     // Walls push back inside the last few units.
@@ -287,7 +288,7 @@ double Round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 nlohmann::json CrowdJson(Role& r) {
     Vec3 p = r.gameObject().Position();
-    return {{"name", r.gameObject().Name()}, {"count", r.Count()}, {"x", Round3(p.x)}, {"z", Round3(p.z)}};
+    return {{"name", r.gameObject().Name()}, {"count", r.Count()}, {"x", Round3(static_cast<double>(p.x))}, {"z", Round3(static_cast<double>(p.z))}};
 }
 
 void ApplyInput(engine::InputState& in, const InputEvent& e) {

@@ -208,11 +208,19 @@ TEST(Crowd, AddRemoveGatesAndTheCountEvent) {
 }
 
 TEST(Registry, QueriesAboutCrowds) {
-    Frozen f(6);
+    Frozen f;
     GameScene& s = f.s;
     RoleManage& rm = s.registry();
+    // Four computer crowds, whatever the level holds: more of the template's first one.
+    engine::GameObject& model = *s.game().m_Levels[0]->Find("Crowd1");
+    float x = -12.f;
+    while (s.Enemies().size() < 4) {
+        engine::GameObject& c = s.world().Instantiate(model, s.game().m_objCurLevel.Get());
+        c.SetPosition({x += 6.f, 0, -2});
+    }
+    s.Step();
     auto enemies = s.Enemies();
-    ASSERT_GE(enemies.size(), 4u);
+    ASSERT_EQ(rm.m_listRoles.size(), enemies.size());
     AIPlayer& a = *enemies[0];
     AIPlayer& b = *enemies[1];
     auto setCount = [](Role& r, int n) {
@@ -303,13 +311,22 @@ TEST(AI, TwoComputerCrowdsChaseAndFightEachOther) {
     s.player().gameObject().SetPosition({0, 0, -18});
     s.player().m_nSpeed = 0.f;
     for (AIPlayer* e : enemies) e->gameObject().SetPosition({-10, 0, 15});
-    enemies[0]->gameObject().SetPosition({-3, 0, 5});
-    enemies[1]->gameObject().SetPosition({3, 0, 5});
+    // Close enough that each is within the other's reach.
+    const float gap = 0.8f * (enemies[0]->m_nBattleRadius + enemies[1]->m_nBattleRadius);
+    enemies[0]->gameObject().SetPosition({-gap / 2, 0, 5});
+    enemies[1]->gameObject().SetPosition({gap / 2, 0, 5});
     enemies[0]->m_v3Dir = {};
     enemies[1]->m_v3Dir = {};
-    const int a = enemies[0]->Count(), b = enemies[1]->Count();
-    ASSERT_TRUE(s.StepUntil([&] { return enemies[0]->Count() < a && enemies[1]->Count() < b; }, 600));
-    EXPECT_EQ(a - enemies[0]->Count(), b - enemies[1]->Count()) << "every fight costs each side one member";
+    // A fight between the two, whatever gates either takes meanwhile.
+    auto fighting = [&] {
+        for (auto& pack : BattleLogic::Instance()->m_listPacks) {
+            Role* r1 = pack.m_ri1->m_Role.Get();
+            Role* r2 = pack.m_ri2->m_Role.Get();
+            if ((r1 == enemies[0] && r2 == enemies[1]) || (r1 == enemies[1] && r2 == enemies[0])) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(s.StepUntil(fighting, 600));
 }
 
 TEST(SceneChecks, RefusesScenesThatWouldFailInPlay) {
