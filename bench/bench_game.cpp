@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/GameTypes.h"
+#include "arena/EffectManage.h"
 #include "crowd/AIPlayer.h"
 #include "crowd/BattleLogic.h"
 #include "crowd/Player.h"
@@ -23,6 +24,7 @@
 #include "engine/Ui.h"
 #include "engine/World.h"
 #include "flow/GameMain.h"
+#include "flow/Screens.h"
 #include "flow/UIManage.h"
 
 namespace {
@@ -93,29 +95,52 @@ int main(int argc, char** argv) {
     // Ten computer crowds of 300, made from the level template's first crowd, on a ring
     // around the player, all chasing. The level's own crowds step aside.
     for (auto* e : enemies) e->gameObject().SetActive(false);
+    // Only the battle: no gates, and a round that does not run out.
+    if (engine::GameObject* gates = level.Find("Gates")) gates->SetActive(false);
+    world.FindObject("UI/Gaming")->GetComponent<ca::UI_Gameing>()->m_nCount = 1e9f;
     engine::GameObject* model = game.m_Levels[0]->Find("Crowd1");
     if (!model || !model->GetComponent<ca::AIPlayer>()) return 1;
     model->GetComponent<ca::AIPlayer>()->m_nDefaultCount = 300;
-    enemies.clear();
-    for (int i = 0; i < 10; ++i) {
-        engine::GameObject& c = world.Instantiate(*model, &level);
-        float a = static_cast<float>(i) * 0.6283f;
-        c.SetPosition({std::cos(a) * 11.f, 0, std::sin(a) * 18.f});
-        enemies.push_back(c.GetComponent<ca::AIPlayer>());
-    }
-    world.Step(dt);  // the clones start: 300 members each, registered
-    ca::RoleManage::Instance()->StopAllMove(false);
+    std::vector<engine::GameObject*> clones;
+    auto setUp = [&] {
+        enemies.clear();
+        clones.clear();
+        for (int i = 0; i < 10; ++i) {
+            engine::GameObject& c = world.Instantiate(*model, &level);
+            float a = static_cast<float>(i) * 0.6283f;
+            c.SetPosition({std::cos(a) * 11.f, 0, std::sin(a) * 18.f});
+            enemies.push_back(c.GetComponent<ca::AIPlayer>());
+            clones.push_back(&c);
+        }
+        world.Step(dt);  // the clones start: 300 members each, registered
+        ca::RoleManage::Instance()->StopAllMove(false);
+        for (auto* e : enemies) {
+            e->m_nCheckTimeLen = 0.2f;
+            e->m_nSpeed = 2.5f;
+        }
+        player.gameObject().SetActive(true);
+        player.gameObject().SetPosition({0, 0, 0});
+        player.AddItem(3000 - player.Count());
+        player.m_nSpeed = 0.f;
+        player.IsStopUpdate = false;
+    };
+    // A first pass of the same battle grows the pools (members, fights, death effects) to
+    // what it needs; the measured pass runs on warm pools.
+    setUp();
+    for (int i = 0; i < warmup + frames; ++i) world.Step(dt);
     for (auto* e : enemies) {
-        e->m_nCheckTimeLen = 0.2f;
-        e->m_nSpeed = 2.5f;
+        while (e->Count() > 0) e->RemoveOne(e->m_listItems.back().Get());
     }
-    player.gameObject().SetPosition({0, 0, 0});
-    player.AddItem(3000 - player.Count());
-    player.m_nSpeed = 0.f;
+    for (engine::GameObject* c : clones) world.Destroy(*c);
+    // Pools take back one finished effect per frame each: let them catch up.
+    for (int i = 0; i < 1200; ++i) world.Step(dt);
+    game.m_isReady2Play = true;
+    setUp();
     const int startMembers = Members(player, enemies);
 
     for (int i = 0; i < warmup; ++i) world.Step(dt);
     std::vector<double> nsPerMember;
+    nsPerMember.reserve(static_cast<size_t>(frames));
     long long allocs = 0;
     long long framesWithAllocs = 0;
     int minMembers = 1 << 30, maxMembers = 0;
@@ -143,5 +168,13 @@ int main(int argc, char** argv) {
                 median, frames, warmup);
     std::printf("heap allocations per frame: %.2f (%lld frames of %d allocated; target 0)\n",
                 static_cast<double>(allocs) / frames, framesWithAllocs, frames);
+    size_t effectsUsing = 0, effectsIdle = 0, stillPlaying = 0;
+    for (auto& pool : ca::EffectManage::Instance()->m_effectDestory.m_effs) {
+        effectsUsing += pool.m_listUsing.size();
+        for (auto& h : pool.m_listUsing)
+            if (h && h->isPlaying()) ++stillPlaying;
+        effectsIdle += pool.m_queueEffects.size();
+    }
+    std::printf("death effects at the end: %zu handed out (%zu still playing), %zu idle\n", effectsUsing, stillPlaying, effectsIdle);
     return 0;
 }

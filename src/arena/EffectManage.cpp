@@ -36,6 +36,14 @@ void EffectItem::Stop() {
 
 void EffectBase::DescribeFields(engine::Fields<EffectBase>& f) {
     f("m_preEffect", &EffectBase::m_preEffect);
+    f("m_nPrewarm", &EffectBase::m_nPrewarm);
+}
+
+void EffectBase::Prewarm() {
+    for (int i = 0; i < m_nPrewarm; ++i) {
+        if (!GetOne()) break;
+    }
+    ReleaseAll();
 }
 
 EffectItem* EffectBase::GetOne() {
@@ -113,6 +121,10 @@ void EffectManage::DescribeFields(engine::Fields<EffectManage>& f) {
 
 void EffectManage::Awake() {
     m_this = this;
+}
+
+void EffectManage::Start() {
+    for (EffectBase& b : m_effectDestory.m_effs) b.Prewarm();
 }
 
 void EffectManage::OnDestroy() {

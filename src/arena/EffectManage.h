@@ -34,8 +34,11 @@ public:
     engine::Handle<EffectItem> m_preEffect;
     RingQueue<engine::Handle<EffectItem>> m_queueEffects;
     std::vector<engine::Handle<EffectItem>> m_listUsing;
+    // Instances made when the scene starts, so that bursts of deaths in play clone nothing.
+    int m_nPrewarm = 0;
 
     static void DescribeFields(engine::Fields<EffectBase>& f);
+    void Prewarm();
 
     EffectItem* GetOne();
     void FreeOne(EffectItem* ps);
@@ -63,6 +66,7 @@ public:
     static void DescribeFields(engine::Fields<EffectManage>& f);
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 

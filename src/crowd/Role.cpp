@@ -138,7 +138,7 @@ void Role::AddOne() {
     member->SetPos(v3From, v3To);
     mo.SetActive(true);
     m_listItems.emplace_back(member);
-    m_dicItems[key] = engine::Handle<RoleItem>(member);
+    m_dicItems.set(key, engine::Handle<RoleItem>(member));
     SetMaterial(mo, m_nColorGroup.m_material);
 }
 
@@ -177,12 +177,11 @@ void Role::OnUpdateCheckEmpty() {
 void Role::DoEmptyMoveLogic() {
     PointCtrl& pc = CurrentFormation();
     if (pc.MathEmptyMove(m_tempFrom, m_tempTo, m_tKeyFrom, m_tKeyTo)) {
-        auto it = m_dicItems.find(m_tKeyFrom);
-        if (it == m_dicItems.end())
+        if (!m_dicItems.count(m_tKeyFrom))
             throw engine::MissingReferenceError("Role DoEmptyMoveLogic: no member stands on the slot being moved");
-        engine::Handle<RoleItem> member = it->second;
-        m_dicItems.erase(it);
-        m_dicItems[m_tKeyTo] = member;
+        engine::Handle<RoleItem> member = m_dicItems.at(m_tKeyFrom);
+        m_dicItems.erase(m_tKeyFrom);
+        m_dicItems.set(m_tKeyTo, member);
         member->m_v2iKey = m_tKeyTo;
         member->SetPos(m_tempFrom, m_tempTo);
     }
@@ -193,15 +192,15 @@ void Role::ChangePointsView(int nPointView) {
     m_curPoinstCtrl = engine::At(m_arrPointsCtrl, nPointView, "Role.m_arrPointsCtrl");
     PointCtrl& pc = CurrentFormation();
     pc.ClearAll();
-    std::map<Vec2Int, engine::Handle<RoleItem>> fresh;
-    for (auto& [key, member] : m_dicItems) {
+    m_dicScratch.clear();
+    m_dicItems.ForEach([&](Vec2Int, engine::Handle<RoleItem>& member) {
         Vec2Int newKey = pc.MathNew(v3From, v3To);
-        fresh[newKey] = member;
+        m_dicScratch.set(newKey, member);
         RoleItem& m = member.Deref();
         m.m_v2iKey = newKey;
         m.SetPos(m.gameObject().LocalPosition(), v3To);
-    }
-    m_dicItems = std::move(fresh);
+    });
+    std::swap(m_dicItems, m_dicScratch);
 }
 
 void Role::PlusCount(int nCount) {

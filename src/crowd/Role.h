@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/Types.h"
+#include "crowd/SlotMap.h"
 #include "engine/Fields.h"
 #include "engine/Object.h"
 
@@ -26,8 +27,8 @@ public:
     float m_nColliderRadius = 0.f;
     Vec3 m_v3Dir{0, 0, 1};
     std::vector<engine::Handle<RoleItem>> m_listItems;
-    // Ordered by key so that a formation change re-seats members in the same order everywhere.
-    std::map<Vec2Int, engine::Handle<RoleItem>> m_dicItems;
+    // In key order, so that a formation change re-seats members in the same order everywhere.
+    SlotMap<engine::Handle<RoleItem>> m_dicItems;
     int m_nRoleType = 0;
     bool IsStopUpdate = true;
     int m_nLineCount = 0;
@@ -71,6 +72,7 @@ public:
 
 protected:
     PointCtrl& CurrentFormation();
+    SlotMap<engine::Handle<RoleItem>> m_dicScratch;  // reused by formation changes
     void BroadcastCountChange();
 };
 

@@ -85,6 +85,8 @@ public:
     GameObject& gameObject() const { return *m_object; }
     World& GetWorld() const;
     virtual const char* TypeName() const = 0;
+    // Which of Start, Update and LateUpdate the class overrides (the world calls only those).
+    virtual unsigned HookMask() const { return 7u; }
 
     bool Enabled() const { return m_enabled; }
     void SetEnabled(bool enabled);
@@ -115,13 +117,28 @@ private:
     bool m_awoken = false;
     bool m_started = false;
     bool m_enableCalled = false;  // OnEnable ran and OnDisable has not since
+    bool m_dead = false;          // destroyed; dropped from the world's lists
+    unsigned m_hooks = 7u;
 };
 
+inline constexpr unsigned kHookStart = 1u, kHookUpdate = 2u, kHookLate = 4u;
+
+// The hooks T declares itself or inherits from a class below Component.
+template <class T>
+constexpr unsigned HookMaskOf() {
+    unsigned m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Start), void (Component::*)()>) m |= kHookStart;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLate;
+    return m;
+}
+
 // Declares the type name used by scene files and logs.
-#define ENGINE_COMPONENT(T)                                 \
-public:                                                     \
-    static constexpr const char* kTypeName = #T;            \
-    const char* TypeName() const override { return kTypeName; }
+#define ENGINE_COMPONENT(T)                                         \
+public:                                                             \
+    static constexpr const char* kTypeName = #T;                    \
+    const char* TypeName() const override { return kTypeName; }     \
+    unsigned HookMask() const override { return ::engine::HookMaskOf<T>(); }
 
 class GameObject {
 public:

@@ -53,11 +53,18 @@ void TriggerVolume::SyncToPhysics() {
     if (!m_hasVolume || !IsActiveAndEnabled()) return;
     TriggerWorld& pw = m_world->Physics();
     GameObject& o = gameObject();
-    pw.SetLayer(m_id, static_cast<uint32_t>(o.Layer()));
+    // Layer and size rarely change: only tell the physics world when they do.
+    if (o.Layer() != m_sentLayer) {
+        pw.SetLayer(m_id, static_cast<uint32_t>(o.Layer()));
+        m_sentLayer = o.Layer();
+    }
     if (shape == Shape::Sphere) {
         ca::Vec3 s = o.LossyScale();
-        float k = std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
-        pw.SetRadius(m_id, radius * k);
+        float r = radius * std::max(std::fabs(s.x), std::max(std::fabs(s.y), std::fabs(s.z)));
+        if (r != m_sentRadius) {
+            pw.SetRadius(m_id, r);
+            m_sentRadius = r;
+        }
         pw.SetPosition(m_id, o.TransformPoint(center));
     } else {
         ca::Vec3 s = o.LossyScale();

@@ -42,6 +42,8 @@ private:
     void Release();
     uint32_t m_id = 0;
     bool m_hasVolume = false;
+    int m_sentLayer = -1;
+    float m_sentRadius = -1.f;
     int32_t m_group = 0;
     World* m_world = nullptr;
 };

@@ -324,7 +324,19 @@ void World::RemoveFromRoots(GameObject* obj) {
 
 void World::Register(Component& c) {
     c.m_createdFrame = m_frame;
+    c.m_hooks = c.HookMask();
     m_components.push_back(&c);
+    if (c.m_hooks & kHookUpdate) m_updaters.push_back(&c);
+    if (c.m_hooks & kHookLate) m_lateUpdaters.push_back(&c);
+    m_pendingStart.push_back(&c);
+}
+
+void World::DropDeadComponents() {
+    auto dead = [](const Component* c) { return c->m_dead; };
+    std::erase_if(m_components, dead);
+    std::erase_if(m_updaters, dead);
+    std::erase_if(m_lateUpdaters, dead);
+    std::erase_if(m_pendingStart, dead);
 }
 
 void World::ActivateComponent(Component& c) {
@@ -417,7 +429,16 @@ GameObject& World::Instantiate(const GameObject& original, GameObject* parent) {
         }
     } catch (...) {
         --m_suspend;
-        if (rootCopy) DestroyNow(*rootCopy);
+        if (rootCopy) {
+            // Never run: it stays loading (inactive) until it goes. Inside a frame the
+            // passes may be walking the component lists, so it goes at the frame's end.
+            if (m_inFrame) {
+                m_roots.push_back(rootCopy);
+                Destroy(*rootCopy);
+            } else {
+                DestroyNow(*rootCopy);
+            }
+        }
         throw;
     }
     --m_suspend;
@@ -473,13 +494,12 @@ void World::DestroyNow(GameObject& obj) {
     }
     for (GameObject* o : all) {
         for (auto& c : o->m_components) {
-            auto cit = std::find(m_components.begin(), m_components.end(), c.get());
-            if (cit != m_components.end()) *cit = nullptr;
+            c->m_dead = true;
             if (m_eventSystem == c.get()) m_eventSystem = nullptr;
         }
-        m_componentsDirty = true;
         ObjectTable::Release(o->m_slot);
     }
+    DropDeadComponents();
     for (GameObject* o : all) {
         size_t idx = o->m_ownerIndex;
         std::unique_ptr<GameObject> dead = std::move(m_objects[idx]);
@@ -604,7 +624,6 @@ void World::StartSequence(Component& owner, Sequence seq) {
         r->root.destroy();
         r->root = {};
         r->dead = true;
-        m_componentsDirty = true;
         if (err) std::rethrow_exception(err);
     }
 }
@@ -704,12 +723,6 @@ void World::PhaseContacts() {
     }
 }
 
-void World::CompactComponents() {
-    if (!m_componentsDirty) return;
-    std::erase(m_components, nullptr);
-    m_componentsDirty = false;
-}
-
 void World::Step(float unscaledDeltaTime) {
     CurrentWorldRef() = this;
     ++m_frame;
@@ -725,25 +738,36 @@ void World::Step(float unscaledDeltaTime) {
     // 2. Trigger contacts.
     PhaseContacts();
     // 3. First-frame steps for components made before this frame, then frame updates.
-    size_t n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!c || c->m_started || c->m_createdFrame >= m_frame || !c->IsActiveAndEnabled()) continue;
-        c->m_started = true;
-        Invoke(*c, "Start", [&] { c->Start(); });
+    // Components made while these run are appended and wait for the next frame.
+    {
+        std::swap(m_pendingStart, m_pendingScratch);
+        m_pendingStart.clear();
+        const size_t n = m_pendingScratch.size();
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = m_pendingScratch[i];
+            if (c->m_dead) continue;
+            if (c->m_createdFrame >= m_frame || !c->IsActiveAndEnabled()) {
+                m_pendingStart.push_back(c);
+                continue;
+            }
+            c->m_started = true;
+            if (c->m_hooks & kHookStart) Invoke(*c, "Start", [&] { c->Start(); });
+        }
+        m_pendingScratch.clear();
     }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!c || !c->m_started || !c->IsActiveAndEnabled()) continue;
+    const size_t nu = m_updaters.size();
+    for (size_t i = 0; i < nu; ++i) {
+        Component* c = m_updaters[i];
+        if (!c->m_started || !c->IsActiveAndEnabled()) continue;
         Invoke(*c, "Update", [&] { c->Update(); });
     }
     // 4. Waiting sequences.
     PhaseSequences();
     // 5. Late updates.
-    n = m_components.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = m_components[i];
-        if (!c || !c->m_started || !c->IsActiveAndEnabled()) continue;
+    const size_t nl = m_lateUpdaters.size();
+    for (size_t i = 0; i < nl; ++i) {
+        Component* c = m_lateUpdaters[i];
+        if (!c->m_started || !c->IsActiveAndEnabled()) continue;
         Invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
     // 6. Deferred destruction.
@@ -752,7 +776,6 @@ void World::Step(float unscaledDeltaTime) {
         if (GameObject* o = m_pendingDestroy[i].Get()) DestroyNow(*o);
     }
     m_pendingDestroy.clear();
-    CompactComponents();
     m_input.EndFrame();
     m_inFrame = false;
 }

@@ -131,14 +131,19 @@ private:
     void EndIfDone(size_t index);
     void PhaseContacts();
     void PhaseSequences();
-    void CompactComponents();
+    void DropDeadComponents();
 
     struct FrameBuffers;
     std::unique_ptr<FrameBuffers> m_buffers;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
-    std::vector<Component*> m_components;  // creation order; nullptr once destroyed
-    bool m_componentsDirty = false;
+    // Creation order. Frame passes walk only the components with that hook; the first-frame
+    // pass only those not started yet.
+    std::vector<Component*> m_components;
+    std::vector<Component*> m_updaters;
+    std::vector<Component*> m_lateUpdaters;
+    std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_pendingScratch;
     std::vector<ObjectRef> m_pendingDestroy;
     std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
     std::vector<TriggerVolume*> m_volumes;

@@ -119,7 +119,7 @@ TEST(Gates, BeforeTheRoundPickupSwitchesFormationWhileNumberGateIgnoresTheContac
     // Every member re-seated in the new formation's table.
     EXPECT_EQ(crowd.m_curPoinstCtrl->UsedCount(), 5);
     ASSERT_EQ(crowd.m_dicItems.size(), 5u);
-    for (const auto& [key, member] : crowd.m_dicItems) EXPECT_EQ(member->m_v2iKey, key);
+    crowd.m_dicItems.ForEach([](Vec2Int key, engine::Handle<RoleItem>& member) { EXPECT_EQ(member->m_v2iKey, key); });
 
     EXPECT_EQ(crowd.Count(), 5);
     EXPECT_TRUE(door.m_isEnable);

@@ -203,7 +203,7 @@ TEST(Crowd, AddRemoveGatesAndTheCountEvent) {
     // A formation change keeps every member and count, and gives each a new slot.
     p.ChangePointsView(2);
     EXPECT_EQ(static_cast<int>(p.m_dicItems.size()), p.Count());
-    for (auto& [key, m] : p.m_dicItems) EXPECT_EQ(m->m_v2iKey, key);
+    p.m_dicItems.ForEach([](Vec2Int key, engine::Handle<RoleItem>& m) { EXPECT_EQ(m->m_v2iKey, key); });
     EXPECT_EQ(p.m_curPoinstCtrl->m_nCount, p.Count());
 }
 
