@@ -40,10 +40,15 @@ void EffectBase::DescribeFields(engine::Fields<EffectBase>& f) {
 }
 
 void EffectBase::Prewarm() {
+    // Only the instances made here go back; anything already handed out stays with its user.
+    const size_t before = m_listUsing.size();
     for (int i = 0; i < m_nPrewarm; ++i) {
         if (!GetOne()) break;
     }
-    ReleaseAll();
+    for (size_t i = before; i < m_listUsing.size(); ++i) {
+        if (EffectItem* e = m_listUsing[i].Get()) FreeOne(e);
+    }
+    m_listUsing.resize(before);
 }
 
 EffectItem* EffectBase::GetOne() {

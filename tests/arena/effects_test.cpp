@@ -158,5 +158,16 @@ TEST_F(EffectPools, RequestsWithNoUsablePoolPlayNothing) {
     EXPECT_EQ(world.Roots().size(), objects);
 }
 
+TEST_F(EffectPools, PrewarmFillsTheIdleQueueAndLeavesHandedOutOnesAlone) {
+    Pool(0).m_nPrewarm = 3;
+    EffectItem* early = Create(0);  // handed out before the manager's first frame
+    world.Step(kFrame);
+    EXPECT_EQ(Pool(0).m_queueEffects.size(), 3u);
+    EXPECT_TRUE(Holds(Pool(0).m_listUsing, early));
+    const size_t objects = world.Roots().size();
+    for (int i = 0; i < 3; ++i) ASSERT_NE(Create(0), nullptr);
+    EXPECT_EQ(world.Roots().size(), objects) << "the prewarmed instances are used before any clone";
+}
+
 }  // namespace
 }  // namespace ca
