@@ -7,7 +7,11 @@
 #include "input/VirtualJoystick.h"
 #include "camera/CameraRig.h"
 #include "hud/Hud.h"
+#include "crowd/Player.h"
 #include "engine/Fields.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "flow/UIManage.h"
 
 namespace ca {
 
@@ -19,6 +23,16 @@ void RegisterGameComponents(engine::TypeRegistry& r) {
     RegisterInputComponents(r);
     RegisterHudComponents(r);
     RegisterCameraRigComponents(r);
+}
+
+void LoadGameScene(engine::World& world, const std::string& contentDir, const std::string& scene,
+                   unsigned long long seed, bool devKeys) {
+    UIManage::Instance()->Reset();
+    RegisterGameComponents(world.Types());
+    Player::SetDebugKeysEnabled(devKeys);
+    world.Rand().Seed(seed);
+    engine::SceneLoader loader(world, contentDir.empty() ? engine::SceneLoader::FindContentDir(nullptr) : contentDir);
+    loader.LoadScene(scene);
 }
 
 }  // namespace ca

@@ -71,14 +71,8 @@ bool ParseHeadlessArgs(const std::vector<std::string>& args, HeadlessOptions& ou
 
 int RunHeadless(const HeadlessOptions& o) {
     engine::World world;
-    UIManage::Instance()->Reset();
-    RegisterGameComponents(world.Types());
-    Player::SetDebugKeysEnabled(o.devKeys);
-    world.Rand().Seed(o.seed);
-    std::string content = o.contentDir.empty() ? engine::SceneLoader::FindContentDir(nullptr) : o.contentDir;
-    engine::SceneLoader loader(world, content);
     try {
-        loader.LoadScene(o.scene);
+        LoadGameScene(world, o.contentDir, o.scene, o.seed, o.devKeys);
     } catch (const engine::SceneError& e) {
         engine::Log::Error(e.what());
         return 2;

@@ -312,23 +312,14 @@ std::string FormatRound(const RoundResult& r) {
 
 int LevelCount(const std::string& contentDir, const std::string& scene) {
     engine::World world;
-    UIManage::Instance()->Reset();
-    RegisterGameComponents(world.Types());
-    engine::SceneLoader loader(world, contentDir.empty() ? engine::SceneLoader::FindContentDir(nullptr) : contentDir);
-    loader.LoadScene(scene);
+    LoadGameScene(world, contentDir, scene, 1, false);
     GameMain* game = GameMain::Instance();
     return game ? static_cast<int>(game->m_Levels.size()) : 0;
 }
 
 std::vector<RoundResult> PlayGame(const GameRunOptions& o) {
     engine::World world;
-    UIManage::Instance()->Reset();
-    RegisterGameComponents(world.Types());
-    Player::SetDebugKeysEnabled(o.devKeys);
-    world.Rand().Seed(o.seed);
-    std::string content = o.contentDir.empty() ? engine::SceneLoader::FindContentDir(nullptr) : o.contentDir;
-    engine::SceneLoader loader(world, content);
-    loader.LoadScene(o.scene);
+    LoadGameScene(world, o.contentDir, o.scene, o.seed, o.devKeys);
     GameMain* game = GameMain::Instance();
     if (!game) throw std::runtime_error(o.scene + ": the scene has no GameMain");
     if (o.startLevel < 0 || o.startLevel >= static_cast<int>(game->m_Levels.size()))

@@ -5,6 +5,27 @@
 
 namespace ca {
 
+namespace {
+// The step machine the tweens share: step 0 waits out the delay, step 1 runs the change
+// (apply gets the shaped progress, end runs once it reaches 1); the elapsed time grows after.
+template <class Apply, class End>
+void StepRun(int& step, float& runTime, float delay, float len, bool useCurve, const engine::Curve& curve, float dt,
+             Apply apply, End end) {
+    if (step == 0) {
+        if (runTime >= delay) {
+            runTime = 0.f;
+            step = 1;
+        }
+    } else if (step == 1) {
+        float t = runTime / len;
+        if (useCurve) t = t * curve.Evaluate(t);
+        apply(t);
+        if (t >= 1.f) end();
+    }
+    runTime += dt;
+}
+}  // namespace
+
 void ImageFadeEffect::DescribeFields(engine::Fields<ImageFadeEffect>& f) {
     f("m_picTarget", &ImageFadeEffect::m_picTarget);
     f("m_nFrom", &ImageFadeEffect::m_nFrom);
@@ -46,21 +67,12 @@ void ImageFadeEffect::Play() {
 
 void ImageFadeEffect::Update() {
     if (!m_isPlaying) return;
-    if (m_nStep == 0) {
-        if (m_nRunTime >= m_nDelayTime) {
-            m_nRunTime = 0.f;
-            m_nStep = 1;
-        }
-    } else if (m_nStep == 1) {
-        float t = m_nRunTime / m_nTimeLen;
-        if (m_isUseCurve) t = t * m_aniCurve.Evaluate(t);
-        SetAlpha(m_nFrom + (m_nTo - m_nFrom) * Clamp01(t));
-        if (t >= 1.f) {
-            m_isPlaying = false;
-            if (m_cbFinish) m_cbFinish();
-        }
-    }
-    m_nRunTime += GetWorld().DeltaTime();
+    StepRun(m_nStep, m_nRunTime, m_nDelayTime, m_nTimeLen, m_isUseCurve, m_aniCurve, GetWorld().DeltaTime(),
+            [&](float t) { SetAlpha(m_nFrom + (m_nTo - m_nFrom) * Clamp01(t)); },
+            [&] {
+                m_isPlaying = false;
+                if (m_cbFinish) m_cbFinish();
+            });
 }
 
 void ImageVec3Effect::DescribeFields(engine::Fields<ImageVec3Effect>& f) {
@@ -87,18 +99,8 @@ void ImageVec3Effect::Play() {
 
 void ImageVec3Effect::Update() {
     if (!m_isPlaying) return;
-    if (m_nStep == 0) {
-        if (m_nRunTime >= m_nDelayTime) {
-            m_nRunTime = 0.f;
-            m_nStep = 1;
-        }
-    } else if (m_nStep == 1) {
-        float t = m_nRunTime / m_nTimeLen;
-        if (m_isUseCurve) t = t * m_aniCurve.Evaluate(t);
-        Apply(Vec3::Lerp(m_nFrom, m_nTo, t));
-        if (t >= 1.f) m_isPlaying = false;
-    }
-    m_nRunTime += GetWorld().DeltaTime();
+    StepRun(m_nStep, m_nRunTime, m_nDelayTime, m_nTimeLen, m_isUseCurve, m_aniCurve, GetWorld().DeltaTime(),
+            [&](float t) { Apply(Vec3::Lerp(m_nFrom, m_nTo, t)); }, [&] { m_isPlaying = false; });
 }
 
 void ImagePosEffect::Apply(Vec3 v) { gameObject().SetLocalPosition(v); }
