@@ -97,7 +97,10 @@ int main(int argc, char** argv) {
     for (auto* e : enemies) e->gameObject().SetActive(false);
     // Only the battle: no gates, and a round that does not run out.
     if (engine::GameObject* gates = level.Find("Gates")) gates->SetActive(false);
-    world.FindObject("UI/Gaming")->GetComponent<ca::UI_Gameing>()->m_nCount = 1e9f;
+    engine::GameObject* gaming = world.FindObject("UI/Gaming");
+    auto* countdown = gaming ? gaming->GetComponent<ca::UI_Gameing>() : nullptr;
+    if (!countdown) return 1;
+    countdown->m_nCount = 1e9f;
     engine::GameObject* model = game.m_Levels[0]->Find("Crowd1");
     if (!model || !model->GetComponent<ca::AIPlayer>()) return 1;
     model->GetComponent<ca::AIPlayer>()->m_nDefaultCount = 300;

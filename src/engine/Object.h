@@ -26,12 +26,26 @@ class Sequence;
 struct PointerEventData;
 
 // Process-wide table of live objects: slot + generation make handles safe after destroy.
+namespace detail {
+struct ObjectSlot {
+    GameObject* obj = nullptr;
+    uint32_t gen = 1;
+};
+}  // namespace detail
+
 class ObjectTable {
 public:
     static uint32_t Acquire(GameObject* obj);
     static void Release(uint32_t slot);
-    static bool Alive(uint32_t slot, uint32_t gen);
-    static uint32_t Generation(uint32_t slot);
+    // Inline: every handle read asks it.
+    static bool Alive(uint32_t slot, uint32_t gen) {
+        return slot < s_slots.size() && s_slots[slot].gen == gen && s_slots[slot].obj != nullptr;
+    }
+    static uint32_t Generation(uint32_t slot) { return s_slots[slot].gen; }
+
+private:
+    static inline std::vector<detail::ObjectSlot> s_slots{detail::ObjectSlot{}};  // slot 0 is never used
+    static inline std::vector<uint32_t> s_free;
 };
 
 template <class T>
@@ -119,6 +133,9 @@ private:
     bool m_enableCalled = false;  // OnEnable ran and OnDisable has not since
     bool m_dead = false;          // destroyed; dropped from the world's lists
     unsigned m_hooks = 7u;
+    // Slots in the world's lists of enabled components with an Update / LateUpdate (-1: none).
+    int m_updateSlot = -1;
+    int m_lateSlot = -1;
 };
 
 inline constexpr unsigned kHookStart = 1u, kHookUpdate = 2u, kHookLate = 4u;

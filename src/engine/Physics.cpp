@@ -22,17 +22,19 @@ void TriggerVolume::Awake() {
     m_hasVolume = true;
     pw.SetEnabled(m_id, false);
     if (m_group != 0) pw.SetGroup(m_id, m_group);
-    m_world->RegisterVolume(this);
 }
 
 void TriggerVolume::OnEnable() {
     if (!m_hasVolume) return;
+    m_world->RegisterVolume(this);
     SyncToPhysics();
     m_world->Physics().SetEnabled(m_id, true);
 }
 
 void TriggerVolume::OnDisable() {
-    if (m_hasVolume) m_world->Physics().SetEnabled(m_id, false);
+    if (!m_hasVolume) return;
+    m_world->UnregisterVolume(this);
+    m_world->Physics().SetEnabled(m_id, false);
 }
 
 void TriggerVolume::OnDestroy() { Release(); }

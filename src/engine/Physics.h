@@ -42,6 +42,8 @@ private:
     void Release();
     uint32_t m_id = 0;
     bool m_hasVolume = false;
+    friend class World;
+    int m_volumeSlot = -1;  // in the world's list of enabled volumes
     int m_sentLayer = -1;
     float m_sentRadius = -1.f;
     int32_t m_group = 0;

@@ -29,18 +29,6 @@ void ThrowMissing(const char* typeName) {
 }  // namespace detail
 
 namespace {
-struct Slot {
-    GameObject* obj = nullptr;
-    uint32_t gen = 1;
-};
-struct SlotTable {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used
-    std::vector<uint32_t> free;
-};
-SlotTable& Slots() {
-    static SlotTable t;
-    return t;
-}
 World*& CurrentWorldRef() {
     static World* w = nullptr;
     return w;
@@ -50,32 +38,23 @@ constexpr float kWaitEpsilon = 1e-5f;
 }  // namespace
 
 uint32_t ObjectTable::Acquire(GameObject* obj) {
-    SlotTable& t = Slots();
     uint32_t s;
-    if (!t.free.empty()) {
-        s = t.free.back();
-        t.free.pop_back();
+    if (!s_free.empty()) {
+        s = s_free.back();
+        s_free.pop_back();
     } else {
-        s = static_cast<uint32_t>(t.slots.size());
-        t.slots.push_back({});
+        s = static_cast<uint32_t>(s_slots.size());
+        s_slots.push_back(detail::ObjectSlot{});
     }
-    t.slots[s].obj = obj;
+    s_slots[s].obj = obj;
     return s;
 }
 
 void ObjectTable::Release(uint32_t slot) {
-    SlotTable& t = Slots();
-    t.slots[slot].obj = nullptr;
-    ++t.slots[slot].gen;
-    t.free.push_back(slot);
+    s_slots[slot].obj = nullptr;
+    ++s_slots[slot].gen;
+    s_free.push_back(slot);
 }
-
-bool ObjectTable::Alive(uint32_t slot, uint32_t gen) {
-    const SlotTable& t = Slots();
-    return slot < t.slots.size() && t.slots[slot].gen == gen && t.slots[slot].obj != nullptr;
-}
-
-uint32_t ObjectTable::Generation(uint32_t slot) { return Slots().slots[slot].gen; }
 
 // ---------------------------------------------------------------- GameObject
 
@@ -223,9 +202,11 @@ void Component::SetEnabled(bool enabled) {
     World& w = GetWorld();
     if (enabled && !m_enableCalled && m_awoken) {
         m_enableCalled = true;
+        w.Enabled(*this);
         w.Invoke(*this, "OnEnable", [&] { OnEnable(); });
     } else if (!enabled && m_enableCalled) {
         m_enableCalled = false;
+        w.Disabled(*this);
         w.Invoke(*this, "OnDisable", [&] { OnDisable(); });
     }
 }
@@ -262,7 +243,12 @@ World::~World() {
     }
     m_sequences.clear();
     // Objects get their disable and destroy hooks, so that nothing outside the world (the
-    // event bus, singletons) keeps pointing into it.
+    // event bus, singletons) keeps pointing into it. The frame lists go first, in one piece.
+    m_tearingDown = true;
+    m_components.clear();
+    m_updaters = {};
+    m_lateUpdaters = {};
+    m_pendingStart.clear();
     while (!m_roots.empty()) DestroyNow(*m_roots.back());
     while (!m_objects.empty()) DestroyNow(*m_objects.back());
     m_sequences.clear();
@@ -326,16 +312,48 @@ void World::Register(Component& c) {
     c.m_createdFrame = m_frame;
     c.m_hooks = c.HookMask();
     m_components.push_back(&c);
-    if (c.m_hooks & kHookUpdate) m_updaters.push_back(&c);
-    if (c.m_hooks & kHookLate) m_lateUpdaters.push_back(&c);
     m_pendingStart.push_back(&c);
+}
+
+void World::UpdateList::Add(Component* c, int Component::*slot) {
+    if (c->*slot >= 0) return;
+    c->*slot = static_cast<int>(items.size());
+    items.push_back(c);
+}
+
+void World::UpdateList::Remove(Component* c, int Component::*slot) {
+    if (c->*slot < 0) return;
+    auto i = static_cast<size_t>(c->*slot);
+    if (i < items.size() && items[i] == c) items[i] = nullptr;  // the list may have been dropped whole
+    c->*slot = -1;
+    ++holes;
+}
+
+void World::UpdateList::Compact(int Component::*slot) {
+    if (holes == 0) return;
+    size_t w = 0;
+    for (Component* c : items) {
+        if (!c) continue;
+        c->*slot = static_cast<int>(w);
+        items[w++] = c;
+    }
+    items.resize(w);
+    holes = 0;
+}
+
+void World::Enabled(Component& c) {
+    if (c.m_hooks & kHookUpdate) m_updaters.Add(&c, &Component::m_updateSlot);
+    if (c.m_hooks & kHookLate) m_lateUpdaters.Add(&c, &Component::m_lateSlot);
+}
+
+void World::Disabled(Component& c) {
+    m_updaters.Remove(&c, &Component::m_updateSlot);
+    m_lateUpdaters.Remove(&c, &Component::m_lateSlot);
 }
 
 void World::DropDeadComponents() {
     auto dead = [](const Component* c) { return c->m_dead; };
     std::erase_if(m_components, dead);
-    std::erase_if(m_updaters, dead);
-    std::erase_if(m_lateUpdaters, dead);
     std::erase_if(m_pendingStart, dead);
 }
 
@@ -346,6 +364,7 @@ void World::ActivateComponent(Component& c) {
     }
     if (c.m_enabled && !c.m_enableCalled && c.m_object->m_activeInHierarchy) {
         c.m_enableCalled = true;
+        Enabled(c);
         Invoke(c, "OnEnable", [&] { c.OnEnable(); });
     }
 }
@@ -353,6 +372,7 @@ void World::ActivateComponent(Component& c) {
 void World::DeactivateComponent(Component& c) {
     if (c.m_enableCalled) {
         c.m_enableCalled = false;
+        Disabled(c);
         Invoke(c, "OnDisable", [&] { c.OnDisable(); });
     }
     KillSequencesOf(c);
@@ -499,7 +519,7 @@ void World::DestroyNow(GameObject& obj) {
         }
         ObjectTable::Release(o->m_slot);
     }
-    DropDeadComponents();
+    if (!m_tearingDown) DropDeadComponents();
     for (GameObject* o : all) {
         size_t idx = o->m_ownerIndex;
         std::unique_ptr<GameObject> dead = std::move(m_objects[idx]);
@@ -691,14 +711,23 @@ void World::PhaseSequences() {
 
 // ---------------------------------------------------------------- frame
 
-void World::RegisterVolume(TriggerVolume* v) { m_volumes.push_back(v); }
+void World::RegisterVolume(TriggerVolume* v) {
+    if (v->m_volumeSlot >= 0) return;
+    v->m_volumeSlot = static_cast<int>(m_volumes.size());
+    m_volumes.push_back(v);
+}
 
 void World::UnregisterVolume(TriggerVolume* v) {
-    auto it = std::find(m_volumes.begin(), m_volumes.end(), v);
-    if (it != m_volumes.end()) {
-        *it = m_volumes.back();
-        m_volumes.pop_back();
+    if (v->m_volumeSlot < 0) return;
+    auto i = static_cast<size_t>(v->m_volumeSlot);
+    if (i >= m_volumes.size() || m_volumes[i] != v) {
+        v->m_volumeSlot = -1;
+        return;
     }
+    m_volumes[i] = m_volumes.back();
+    m_volumes[i]->m_volumeSlot = static_cast<int>(i);
+    m_volumes.pop_back();
+    v->m_volumeSlot = -1;
 }
 
 void World::PhaseContacts() {
@@ -755,19 +784,19 @@ void World::Step(float unscaledDeltaTime) {
         }
         m_pendingScratch.clear();
     }
-    const size_t nu = m_updaters.size();
+    const size_t nu = m_updaters.items.size();
     for (size_t i = 0; i < nu; ++i) {
-        Component* c = m_updaters[i];
-        if (!c->m_started || !c->IsActiveAndEnabled()) continue;
+        Component* c = m_updaters.items[i];
+        if (!c || !c->m_started || !c->IsActiveAndEnabled()) continue;
         Invoke(*c, "Update", [&] { c->Update(); });
     }
     // 4. Waiting sequences.
     PhaseSequences();
     // 5. Late updates.
-    const size_t nl = m_lateUpdaters.size();
+    const size_t nl = m_lateUpdaters.items.size();
     for (size_t i = 0; i < nl; ++i) {
-        Component* c = m_lateUpdaters[i];
-        if (!c->m_started || !c->IsActiveAndEnabled()) continue;
+        Component* c = m_lateUpdaters.items[i];
+        if (!c || !c->m_started || !c->IsActiveAndEnabled()) continue;
         Invoke(*c, "LateUpdate", [&] { c->LateUpdate(); });
     }
     // 6. Deferred destruction.
@@ -776,6 +805,8 @@ void World::Step(float unscaledDeltaTime) {
         if (GameObject* o = m_pendingDestroy[i].Get()) DestroyNow(*o);
     }
     m_pendingDestroy.clear();
+    m_updaters.Compact(&Component::m_updateSlot);
+    m_lateUpdaters.Compact(&Component::m_lateSlot);
     m_input.EndFrame();
     m_inFrame = false;
 }

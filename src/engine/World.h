@@ -125,6 +125,8 @@ private:
     void Refresh(GameObject& obj);
     void ActivateComponent(Component& c);
     void DeactivateComponent(Component& c);
+    void Enabled(Component& c);   // OnEnable is about to run
+    void Disabled(Component& c);  // OnDisable is about to run
     void DestroyNow(GameObject& obj);
     void RemoveFromRoots(GameObject* obj);
     void Resume(SequenceRecord& r);
@@ -139,16 +141,27 @@ private:
     std::vector<GameObject*> m_roots;
     // Creation order. Frame passes walk only the components with that hook; the first-frame
     // pass only those not started yet.
+    // Only enabled components sit in the update lists, so pooled (inactive) objects cost the
+    // frame nothing. A disabled one leaves a hole, closed at the end of the frame, so a pass
+    // never skips anyone; a re-enabled one joins at the end.
+    struct UpdateList {
+        std::vector<Component*> items;
+        size_t holes = 0;
+        void Add(Component* c, int Component::*slot);
+        void Remove(Component* c, int Component::*slot);
+        void Compact(int Component::*slot);
+    };
     std::vector<Component*> m_components;
-    std::vector<Component*> m_updaters;
-    std::vector<Component*> m_lateUpdaters;
+    UpdateList m_updaters;
+    UpdateList m_lateUpdaters;
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_pendingScratch;
     std::vector<ObjectRef> m_pendingDestroy;
     std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
-    std::vector<TriggerVolume*> m_volumes;
+    std::vector<TriggerVolume*> m_volumes;  // enabled volumes, in no particular order
     SequenceRecord* m_runningRecord = nullptr;
     int m_suspend = 0;
+    bool m_tearingDown = false;
     uint64_t m_frame = 0;
     bool m_inFrame = false;
     float m_delta = 0.f;
