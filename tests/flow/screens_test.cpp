@@ -217,3 +217,28 @@ TEST(Listener, ForwardsClicksAndDoubleClicks) {
     EXPECT_EQ(doubles, 1);
     EXPECT_EQ(world.CurrentEventSystem()->CurrentSelected(), &button);
 }
+
+TEST(ScreenParams, AMissingOrWrongParameterLogsOneLineAndCallsNothing) {
+    GameScene s(2);
+    s.RunToReady();
+    s.log.Clear();
+    auto& ready = *s.world().FindObject("UI/Ready")->GetComponent<UI_Begin>();
+    const bool readyBefore = s.game().m_isReady2Play;
+    ready.Show(std::string("not a parameter"));
+    engine::PointerEventData data;
+    ready.OnClickUI(data);
+    EXPECT_EQ(s.log.Errors(), (std::vector<std::string>{"UI_Begin OnClickUI, no parameter to call back"}));
+    EXPECT_EQ(s.game().m_isReady2Play, readyBefore);
+    EXPECT_TRUE(s.Active("UI/Ready")) << "nothing hidden either";
+
+    s.log.Clear();
+    auto& result = *s.world().FindObject("UI/Result")->GetComponent<UI_Result>();
+    result.Show(3.f);
+    EXPECT_FALSE(s.Active("UI/Result"));
+    result.OnClickNext(data);
+    result.OnClickTryAgain(data);
+    EXPECT_EQ(s.log.Errors(), (std::vector<std::string>{"UI_Result Show, the parameter is not a UI_Result.Param",
+                                                        "UI_Result OnClickNext, no parameter to call back",
+                                                        "UI_Result OnClickTryAgain, no parameter to call back"}));
+    EXPECT_EQ(s.game().m_nCurLevel, 0) << "no level turn";
+}
