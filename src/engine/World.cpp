@@ -245,7 +245,6 @@ World::~World() {
     // Objects get their disable and destroy hooks, so that nothing outside the world (the
     // event bus, singletons) keeps pointing into it. The frame lists go first, in one piece.
     m_tearingDown = true;
-    m_components.clear();
     m_updaters = {};
     m_lateUpdaters = {};
     m_pendingStart.clear();
@@ -311,7 +310,6 @@ void World::RemoveFromRoots(GameObject* obj) {
 void World::Register(Component& c) {
     c.m_createdFrame = m_frame;
     c.m_hooks = c.HookMask();
-    m_components.push_back(&c);
     m_pendingStart.push_back(&c);
 }
 
@@ -353,7 +351,6 @@ void World::Disabled(Component& c) {
 
 void World::DropDeadComponents() {
     auto dead = [](const Component* c) { return c->m_dead; };
-    std::erase_if(m_components, dead);
     std::erase_if(m_pendingStart, dead);
 }
 

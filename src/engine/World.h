@@ -139,9 +139,8 @@ private:
     std::unique_ptr<FrameBuffers> m_buffers;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     std::vector<GameObject*> m_roots;
-    // Creation order. Frame passes walk only the components with that hook; the first-frame
-    // pass only those not started yet.
-    // Only enabled components sit in the update lists, so pooled (inactive) objects cost the
+    // Frame passes walk only the components with that hook; the first-frame pass only those
+    // not started yet. Only enabled components sit in the update lists, so pooled (inactive) objects cost the
     // frame nothing. A disabled one leaves a hole, closed at the end of the frame, so a pass
     // never skips anyone; a re-enabled one joins at the end.
     struct UpdateList {
@@ -151,7 +150,6 @@ private:
         void Remove(Component* c, int Component::*slot);
         void Compact(int Component::*slot);
     };
-    std::vector<Component*> m_components;
     UpdateList m_updaters;
     UpdateList m_lateUpdaters;
     std::vector<Component*> m_pendingStart;
